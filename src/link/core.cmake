@@ -1,0 +1,5 @@
+target_sources(vth_core PRIVATE
+  link/NodeFrame.cpp
+  link/FrameAssembler.cpp
+  link/PosixSerialPort.cpp
+)

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: the normal build, then the
+# core and link tests again under AddressSanitizer+UBSan and under ThreadSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")"
+. scripts/deps.sh
+vth_ensure_packages xvfb xauth
+
+jobs=$(nproc)
+build() {  # dir, cmake options...
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  if ! cmake --build "$dir" -- -j"$jobs" >"$dir/build.log" 2>&1; then
+    cat "$dir/build.log"; return 1
+  fi
+  grep -iE 'warning:' "$dir/build.log" || true
+}
+
+build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+ctest --test-dir build --output-on-failure -j"$jobs" --timeout 300
+
+if [ "${VTH_SKIP_SANITIZERS:-0}" != 1 ]; then
+  build build-asan -DCMAKE_BUILD_TYPE=Debug -DVTH_BUILD_UI=OFF -DVTH_SANITIZE=address
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir build-asan -L 'core|integration' --output-on-failure -j"$jobs" --timeout 300
+  build build-tsan -DCMAKE_BUILD_TYPE=Debug -DVTH_BUILD_UI=OFF -DVTH_SANITIZE=thread
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+    ctest --test-dir build-tsan -L 'core|integration' --output-on-failure -j"$jobs" --timeout 300
+fi
