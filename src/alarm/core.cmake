@@ -1,1 +1,3 @@
-target_sources(vth_core PRIVATE)
+target_sources(vth_core PRIVATE
+  alarm/AlarmEvent.cpp
+)

@@ -17,6 +17,10 @@ public:
     // Message box with an OK button; returns when the operator closed it. An empty
     // caption means the window's default caption.
     virtual void showMessage(const std::string& text, const std::string& caption = {}) = 0;
+    // Same message without waiting for it to be closed: for threads that must go on.
+    virtual void postMessage(const std::string& text, const std::string& caption = {}) {
+        showMessage(text, caption);
+    }
     // Yes/No question; true for Yes.
     virtual bool askYesNo(const std::string& text, const std::string& caption) = 0;
 };

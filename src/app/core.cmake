@@ -1,1 +1,5 @@
-target_sources(vth_core PRIVATE)
+target_sources(vth_core PRIVATE
+  app/Gbk.cpp
+  app/IniFile.cpp
+  app/SysSettings.cpp
+)

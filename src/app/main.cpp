@@ -1,9 +1,49 @@
+#include <signal.h>
+
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#include "app/HeadlessApp.h"
+
+namespace {
+
+void usage() {
+    std::puts(
+        "Usage: vorn-th-recorder [--headless] [--version]\n"
+        "  Runs in the current working directory (sys.ini, THDataBase.mdb, ...).\n"
+        "  --headless  no windows: status lines and messages on standard error");
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
-        std::puts("vorn-th-recorder 0.1.0");
-        return 0;
+    bool headless = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--version") {
+            std::puts("vorn-th-recorder 0.1.0");
+            return 0;
+        }
+        if (a == "--help" || a == "-h") {
+            usage();
+            return 0;
+        }
+        if (a == "--headless") {
+            headless = true;
+            continue;
+        }
+        std::fprintf(stderr, "unknown option: %s\n", argv[i]);
+        usage();
+        return 2;
     }
-    return 1;
+    (void)headless;
+    // Block the end signals before any thread starts so only the main thread takes them.
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    vth::HeadlessApp app;
+    return app.run();
 }

@@ -1,1 +1,11 @@
-target_sources(vth_core PRIVATE)
+target_sources(vth_core PRIVATE
+  db/CAdoConnection.cpp
+  db/DbHandleKeeper.cpp
+  db/DbSchema.cpp
+  db/DbSession.cpp
+  db/DbTrace.cpp
+  db/DbValue.cpp
+  db/MainConnection.cpp
+  db/PrepareDatabaseFiles.cpp
+  db/Recordset.cpp
+)

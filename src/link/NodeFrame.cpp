@@ -48,7 +48,8 @@ Instruct buildRequest(uint8_t code, uint8_t nodeId, uint16_t hostCode,
     putBe16(&f[2], hostCode);
     f[4] = static_cast<uint8_t>(len - 7);
     f[5] = code;
-    std::memcpy(&f[6], data.data(), std::min(data.size(), len - 8));
+    if (!data.empty())  // an empty span may hold a null pointer, which memcpy must not get
+        std::memcpy(&f[6], data.data(), std::min(data.size(), len - 8));
     const uint16_t crc = Crc16(std::span<const uint8_t>(f.data(), len - 2));
     putBe16(&f[len - 2], crc);
     return ins;

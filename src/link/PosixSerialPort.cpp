@@ -118,10 +118,12 @@ SerialPort::Wait PosixSerialPort::waitReadable(int timeoutMs) {
     }
     if (rc == 0 || n == 1)
         return Wait::Timeout;
-    if (fds[1].revents & POLLIN)
-        return Wait::Readable;
+    // A pulled adapter (or a closed pty master) reports POLLIN together with the hang-up
+    // and then reads 0 bytes for ever: the hang-up has to win.
     if (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL))
         return Wait::Error;
+    if (fds[1].revents & POLLIN)
+        return Wait::Readable;
     return Wait::Timeout;
 }
 

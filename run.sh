@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, lays out a demo working directory in ./demo and runs
+# the program on a simulated node. With a display the windows open; without one the
+# program runs headless (Ctrl-C ends it).
+#   ./run.sh              demo with the node simulator
+#   ./run.sh --port PORT  use a real adapter instead (for example /dev/ttyUSB0)
+set -euo pipefail
+cd "$(dirname "$0")"
+root=$(pwd)
+. scripts/deps.sh
+vth_ensure_packages
+
+port=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --port) port=$2; shift 2 ;;
+    *) echo "unknown option: $1" >&2; exit 2 ;;
+  esac
+done
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+if ! cmake --build build >build/run-build.log 2>&1; then
+  cat build/run-build.log; exit 1
+fi
+
+demo="$root/demo"
+mkdir -p "$demo"
+sim_pid=""
+cleanup() { [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null; wait 2>/dev/null || true; }
+trap cleanup EXIT
+
+if [ -z "$port" ]; then
+  port="$demo/ttyNODE"
+  "$root/build/tools/node-sim/vorn-node-sim" --link "$port" --id 1 --records 300 \
+    >"$demo/node-sim.log" 2>&1 &
+  sim_pid=$!
+  for _ in $(seq 50); do [ -e "$port" ] && break; sleep 0.1; done
+  [ -e "$port" ] || { echo "node simulator did not start; see $demo/node-sim.log"; exit 1; }
+fi
+
+# sys.ini is GBK; only the port key is (re)written so other edits survive.
+"$root/build/tools/vth-ini-set" "$demo/sys.ini" 基本参数 数据通信端口 "$port"
+
+cd "$demo"
+exec_args=()
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || [ ! -x "$root/build/src/vorn-th-recorder" ]; then
+  exec_args+=(--headless)
+fi
+"$root/build/src/vorn-th-recorder" "${exec_args[@]}"

@@ -1,0 +1,50 @@
+#include "app/ConsoleNotifier.h"
+
+#include <ctime>
+
+#include "link/NodeFrame.h"
+
+namespace vth {
+
+std::string linkStateText(int32_t state) {
+    switch (state) {
+        case kOnline: return "online";
+        case kCommFault: return "fault";
+        default: return "not-polled";
+    }
+}
+
+ConsoleNotifier::ConsoleNotifier(const PointTable& points, std::FILE* out)
+    : m_points(points), m_out(out) {}
+
+void ConsoleNotifier::printLine(const std::string& line) {
+    std::lock_guard lock(m_mutex);
+    std::fprintf(m_out, "%s %s\n", formatLocalTime(std::time(nullptr)).c_str(), line.c_str());
+    std::fflush(m_out);
+}
+
+void ConsoleNotifier::pointChanged(int index) {
+    if (index < 0 || index >= kMaxPoints)
+        return;
+    const MonitorPoint& p = m_points[static_cast<std::size_t>(index)];
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "node %d temp %.1f rh %.1f %s", index + 1,
+                  static_cast<double>(p.Temp.load()), static_cast<double>(p.RH.load()),
+                  linkStateText(p.LinkState).c_str());
+    printLine(buf);
+}
+
+void ConsoleNotifier::tileBound(int, int pointIndex) {
+    printLine("identified node " + std::to_string(pointIndex + 1));
+}
+
+void ConsoleNotifier::showMessage(const std::string& text, const std::string& caption) {
+    printLine("message: " + (caption.empty() ? std::string() : "[" + caption + "] ") + text);
+}
+
+bool ConsoleNotifier::askYesNo(const std::string& text, const std::string& caption) {
+    printLine("question (answered No): [" + caption + "] " + text);
+    return false;
+}
+
+}  // namespace vth

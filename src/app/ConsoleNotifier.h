@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <mutex>
+
+#include "app/Notifier.h"
+#include "link/PointTable.h"
+
+namespace vth {
+
+// Headless mode's operator: every message text and every live reading becomes one line on
+// standard error; questions are answered No.
+class ConsoleNotifier : public Notifier {
+public:
+    ConsoleNotifier(const PointTable& points, std::FILE* out = stderr);
+
+    void pointChanged(int pointIndex) override;
+    void tileBound(int tileIndex, int pointIndex) override;
+    void showMessage(const std::string& text, const std::string& caption) override;
+    bool askYesNo(const std::string& text, const std::string& caption) override;
+
+    void printLine(const std::string& line);
+
+private:
+    const PointTable& m_points;
+    std::FILE* m_out;
+    std::mutex m_mutex;
+};
+
+std::string linkStateText(int32_t state);
+
+}  // namespace vth

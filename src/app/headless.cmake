@@ -1,0 +1,4 @@
+target_sources(vth_core PRIVATE
+  app/ConsoleNotifier.cpp
+  app/HeadlessApp.cpp
+)

@@ -1,0 +1,394 @@
+#include "db/CAdoConnection.h"
+
+#include <sqlite3.h>
+#include <strings.h>
+
+#include <cstdio>
+#include <exception>
+
+#include "db/DbHandleKeeper.h"
+#include "db/DbTrace.h"
+
+namespace vth {
+
+namespace {
+
+constexpr const char* kOpenTrace = "Warning: 连接数据库发生异常. 错误信息: %s; 文件: %s; 行: %d\n";
+constexpr const char* kOpenUnknownTrace = "Warning: 连接数据库时发生未知错误:";
+constexpr const char* kCloseTrace = "Warning: 关闭数据库发生异常. 错误信息: %s; 文件: %s; 行: %d\n";
+constexpr const char* kIsOpenTrace =
+    "Warning: IsOpen 方法发生异常. 错误信息: %s; 文件: %s; 行: %d\n";
+constexpr const char* kExecuteTrace =
+    "Warning: Execute 方法发生异常. 错误信息: %s; 文件: %s; 行: %d\n";
+constexpr const char* kTimeOutTrace =
+    "Warning: SetConnectTimeOut 方法发生异常. 错误信息: %s; 文件: %s; 行: %d\n";
+constexpr const char* kLastErrorTrace =
+    "Warning: GetLastError 方法发生异常. 错误信息: %s; 文件: %s; 行: %d\n";
+
+void traceFailure(const char* format, const std::string& message, const char* file, int line) {
+    int n = std::snprintf(nullptr, 0, format, message.c_str(), file, line);
+    if (n < 0)
+        return;
+    std::string text(static_cast<std::size_t>(n), '\0');
+    std::snprintf(text.data(), text.size() + 1, format, message.c_str(), file, line);
+    dbTrace(text);
+}
+
+#define VTH_DB_TRACE(format, message) traceFailure(format, message, __FILE__, __LINE__)
+
+// SQLSTATE-style class of a SQLite result, for the "State" field of the error text.
+const char* stateOf(int code) {
+    switch (code & 0xff) {
+    case SQLITE_CANTOPEN:
+    case SQLITE_NOTADB:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return "08001";  // unable to connect
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return "HYT00";  // time-out expired
+    case SQLITE_READONLY:
+        return "25006";  // read-only
+    case SQLITE_CONSTRAINT:
+        return "23000";  // integrity constraint
+    case SQLITE_ERROR:
+        return "42000";  // syntax error or access rule
+    case SQLITE_RANGE:
+        return "07002";  // wrong number of values
+    case SQLITE_MISUSE:
+        return "HY010";  // call out of sequence
+    default:
+        return "HY000";
+    }
+}
+
+std::string trim(const std::string& s) {
+    const char* ws = " \t\r\n";
+    auto b = s.find_first_not_of(ws);
+    if (b == std::string::npos)
+        return {};
+    auto e = s.find_last_not_of(ws);
+    return s.substr(b, e - b + 1);
+}
+
+// Runs a statement that returns at most one text value (pragmas); true on success.
+bool queryText(sqlite3* db, const char* sql, std::string* out, int* rc) {
+    sqlite3_stmt* st = nullptr;
+    *rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    if (*rc != SQLITE_OK)
+        return false;
+    *rc = sqlite3_step(st);
+    if (*rc == SQLITE_ROW) {
+        if (out) {
+            const unsigned char* t = sqlite3_column_text(st, 0);
+            *out = t ? reinterpret_cast<const char*>(t) : "";
+        }
+        while ((*rc = sqlite3_step(st)) == SQLITE_ROW) {
+        }
+    }
+    int frc = sqlite3_finalize(st);
+    if (*rc == SQLITE_DONE)
+        *rc = frc;
+    return *rc == SQLITE_OK;
+}
+
+bool onlySeparators(const char* tail) {
+    for (; tail && *tail; ++tail)
+        if (*tail != ';' && *tail != ' ' && *tail != '\t' && *tail != '\r' && *tail != '\n')
+            return false;
+    return true;
+}
+
+}  // namespace
+
+CAdoConnection::CAdoConnection() = default;
+
+CAdoConnection::~CAdoConnection() { Close(); }
+
+std::string CAdoConnection::BuildConnectionString(const std::string& path,
+                                                  const std::string& password) {
+    std::string s = "Provider=Microsoft.Jet.OLEDB.4.0; Data Source=" + path;
+    if (!password.empty())
+        s += ";Jet OLEDB:Database Password=" + password + ";";
+    return s;
+}
+
+std::string CAdoConnection::DataSourceOf(const std::string& connectionString) {
+    std::size_t pos = 0;
+    while (pos <= connectionString.size()) {
+        std::size_t end = connectionString.find(';', pos);
+        if (end == std::string::npos)
+            end = connectionString.size();
+        std::string part = connectionString.substr(pos, end - pos);
+        auto eq = part.find('=');
+        if (eq != std::string::npos) {
+            std::string key = trim(part.substr(0, eq));
+            if (::strcasecmp(key.c_str(), "Data Source") == 0) {
+                std::string value = trim(part.substr(eq + 1));
+                if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+                    value = value.substr(1, value.size() - 2);
+                return value;
+            }
+        }
+        pos = end + 1;
+    }
+    return {};
+}
+
+void CAdoConnection::addError(int code, const std::string& description) {
+    m_errors.push_back({description, stateOf(code), code});
+}
+
+void CAdoConnection::addSqliteError(sqlite3* db, int code) {
+    int native = db ? sqlite3_extended_errcode(db) : code;
+    if (native == SQLITE_OK)
+        native = code;
+    addError(native, db ? sqlite3_errmsg(db) : sqlite3_errstr(code));
+}
+
+int CAdoConnection::busyTimeoutMs() const {
+    int s = m_timeOutSeconds;
+    if (s <= 0 || s > kMaxBusyWaitSeconds)
+        s = kMaxBusyWaitSeconds;
+    return s * 1000;
+}
+
+bool CAdoConnection::openFile(const std::string& path) {
+    sqlite3* db = nullptr;
+    // Never SQLITE_OPEN_CREATE: a missing database is an installation fault to report,
+    // not an empty file to make.
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    if (rc != SQLITE_OK) {
+        addSqliteError(db, rc);
+        sqlite3_close_v2(db);
+        return false;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, busyTimeoutMs());
+
+    auto fail = [&](int code) {
+        addSqliteError(db, code);
+        sqlite3_close_v2(db);
+        return false;
+    };
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        addError(SQLITE_READONLY, "the database file is not writable");
+        sqlite3_close_v2(db);
+        return false;
+    }
+    // SQLite opens any file lazily; reading the schema is what tells a database from
+    // another file and a free file from a locked one.
+    if (!queryText(db, "SELECT count(*) FROM sqlite_master", nullptr, &rc))
+        return fail(rc);
+    std::string mode;
+    if (!queryText(db, "PRAGMA journal_mode", &mode, &rc))
+        return fail(rc);
+    if (::strcasecmp(mode.c_str(), "wal") != 0) {
+        if (!queryText(db, "PRAGMA journal_mode=WAL", &mode, &rc))
+            return fail(rc);
+        if (::strcasecmp(mode.c_str(), "wal") != 0) {
+            addError(SQLITE_BUSY, "the database file could not be switched to WAL mode");
+            sqlite3_close_v2(db);
+            return false;
+        }
+    }
+    // In WAL mode only FULL syncs the log at every commit; NORMAL may lose the last
+    // commits on a power cut, and a collected record must not be lost once its
+    // position was advanced.
+    if (!queryText(db, "PRAGMA synchronous=FULL", nullptr, &rc))
+        return fail(rc);
+    m_db = db;
+    DbHandleKeeper::instance().keep(path);
+    return true;
+}
+
+bool CAdoConnection::Open(const std::string& connectionString, long options) {
+    (void)options;
+    try {
+        if (!connectionString.empty())
+            m_connectionString = connectionString;
+        if (IsOpen())
+            Close();
+        m_errors.clear();
+        const std::string path = DataSourceOf(m_connectionString);
+        if (path.empty())
+            addError(SQLITE_MISUSE, "the connection string names no data source");
+        if (path.empty() || !openFile(path)) {
+            VTH_DB_TRACE(kOpenTrace, m_errors.empty() ? std::string() : m_errors.front().description);
+            dbTrace(GetLastError() + "\r\n");
+            return false;
+        }
+        return true;
+    } catch (...) {
+        dbTrace(kOpenUnknownTrace);
+        return false;
+    }
+}
+
+bool CAdoConnection::ConnectAccess(const std::string& path, const std::string& password,
+                                   long options) {
+    return Open(BuildConnectionString(path, password), options);
+}
+
+void CAdoConnection::Close() {
+    try {
+        if (!m_db)
+            return;
+        sqlite3* db = m_db;
+        m_db = nullptr;
+        // An action that stopped half-way must not leave its changes behind.
+        if (!sqlite3_get_autocommit(db)) {
+            if (sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK)
+                VTH_DB_TRACE(kCloseTrace, std::string(sqlite3_errmsg(db)));
+        }
+        int rc = sqlite3_close_v2(db);
+        if (rc != SQLITE_OK)
+            VTH_DB_TRACE(kCloseTrace, std::string(sqlite3_errstr(rc)));
+    } catch (const std::exception& e) {
+        VTH_DB_TRACE(kCloseTrace, std::string(e.what()));
+    } catch (...) {
+    }
+}
+
+bool CAdoConnection::IsOpen() const {
+    try {
+        return m_db != nullptr;
+    } catch (...) {
+        VTH_DB_TRACE(kIsOpenTrace, std::string("unknown error"));
+        return false;
+    }
+}
+
+Recordset CAdoConnection::Execute(const std::string& sql, const std::vector<DbValue>& params,
+                                  long options) {
+    (void)options;
+    sqlite3_stmt* st = nullptr;
+    try {
+        m_errors.clear();
+        auto fail = [&](int code) {
+            if (code != SQLITE_OK)
+                addSqliteError(m_db, code);
+            if (st)
+                sqlite3_finalize(st);
+            VTH_DB_TRACE(kExecuteTrace, m_errors.empty() ? std::string() : m_errors.front().description);
+            return Recordset();
+        };
+        if (!m_db) {
+            addError(SQLITE_MISUSE, "the connection is not open");
+            return fail(SQLITE_OK);
+        }
+        const char* tail = nullptr;
+        int rc = sqlite3_prepare_v2(m_db, sql.c_str(), static_cast<int>(sql.size()) + 1, &st,
+                                    &tail);
+        if (rc != SQLITE_OK)
+            return fail(rc);
+        if (!st) {
+            addError(SQLITE_MISUSE, "the command text holds no statement");
+            return fail(SQLITE_OK);
+        }
+        if (!onlySeparators(tail)) {
+            addError(SQLITE_MISUSE, "the command text holds more than one statement");
+            return fail(SQLITE_OK);
+        }
+        const int expected = sqlite3_bind_parameter_count(st);
+        if (expected != static_cast<int>(params.size())) {
+            addError(SQLITE_RANGE, "the statement takes " + std::to_string(expected) +
+                                       " values, " + std::to_string(params.size()) +
+                                       " were given");
+            return fail(SQLITE_OK);
+        }
+        for (int i = 0; i < expected; ++i) {
+            const DbValue& v = params[static_cast<std::size_t>(i)];
+            if (const auto* n = std::get_if<std::int64_t>(&v))
+                rc = sqlite3_bind_int64(st, i + 1, *n);
+            else if (const auto* d = std::get_if<double>(&v))
+                rc = sqlite3_bind_double(st, i + 1, *d);
+            else if (const auto* s = std::get_if<std::string>(&v))
+                rc = sqlite3_bind_text64(st, i + 1, s->data(), s->size(), SQLITE_STATIC,
+                                         SQLITE_UTF8);
+            else
+                rc = sqlite3_bind_null(st, i + 1);
+            if (rc != SQLITE_OK)
+                return fail(rc);
+        }
+
+        const int columnCount = sqlite3_column_count(st);
+        std::vector<std::string> columns;
+        columns.reserve(static_cast<std::size_t>(columnCount));
+        for (int c = 0; c < columnCount; ++c) {
+            const char* name = sqlite3_column_name(st, c);
+            columns.emplace_back(name ? name : "");
+        }
+        const long long changesBefore = sqlite3_total_changes64(m_db);
+        std::vector<Recordset::Row> rows;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            Recordset::Row row(static_cast<std::size_t>(columnCount));
+            for (int c = 0; c < columnCount; ++c) {
+                if (sqlite3_column_type(st, c) == SQLITE_NULL)
+                    continue;
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+                const int bytes = sqlite3_column_bytes(st, c);
+                row[static_cast<std::size_t>(c)] =
+                    std::string(text ? text : "", text ? static_cast<std::size_t>(bytes) : 0);
+            }
+            rows.push_back(std::move(row));
+        }
+        if (rc != SQLITE_DONE)
+            return fail(rc);
+        sqlite3_finalize(st);
+        st = nullptr;
+        return Recordset(std::move(columns), std::move(rows),
+                         sqlite3_total_changes64(m_db) - changesBefore);
+    } catch (const std::exception& e) {
+        if (st)
+            sqlite3_finalize(st);
+        VTH_DB_TRACE(kExecuteTrace, std::string(e.what()));
+        return Recordset();
+    } catch (...) {
+        if (st)
+            sqlite3_finalize(st);
+        VTH_DB_TRACE(kExecuteTrace, std::string("unknown error"));
+        return Recordset();
+    }
+}
+
+bool CAdoConnection::SetConnectTimeOut(int seconds) {
+    try {
+        if (seconds < 0) {
+            m_errors.clear();
+            addError(SQLITE_MISUSE, "a time-out cannot be negative");
+            VTH_DB_TRACE(kTimeOutTrace, m_errors.front().description);
+            return false;
+        }
+        m_timeOutSeconds = seconds;
+        if (m_db)
+            sqlite3_busy_timeout(m_db, busyTimeoutMs());
+        return true;
+    } catch (...) {
+        VTH_DB_TRACE(kTimeOutTrace, std::string("unknown error"));
+        return false;
+    }
+}
+
+std::string CAdoConnection::GetLastError() const {
+    std::string text;
+    try {
+        for (const ErrorEntry& e : m_errors) {
+            const char* format = "Description: %s\r\nState: %s, Native: %d, Source: %s\r\n";
+            int n = std::snprintf(nullptr, 0, format, e.description.c_str(), e.state.c_str(),
+                                  e.native, "SQLite");
+            if (n < 0)
+                continue;
+            std::string block(static_cast<std::size_t>(n), '\0');
+            std::snprintf(block.data(), block.size() + 1, format, e.description.c_str(),
+                          e.state.c_str(), e.native, "SQLite");
+            text += block;
+        }
+    } catch (const std::exception& e) {
+        VTH_DB_TRACE(kLastErrorTrace, std::string(e.what()));
+    }
+    return text;
+}
+
+}  // namespace vth

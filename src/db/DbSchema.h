@@ -1,0 +1,28 @@
+#pragma once
+
+#include <array>
+#include <map>
+#include <string>
+
+#include "db/CAdoConnection.h"
+
+namespace vth {
+
+// The three operator accounts, by level 0, 1, 2.
+inline constexpr std::array<const char*, 3> kAccountNames = {"普通用户", "管理员", "高级管理员"};
+
+// Creates the five tables and the indexes on an open, empty database.
+bool CreateSchema(CAdoConnection& db);
+
+// Fills a new database: point rows 1…255 with the values before any setting, and one
+// UserPasswordID row per account with the MD5 digest of its password.
+bool InsertInitialRows(CAdoConnection& db, const std::map<std::string, std::string>& passwords);
+
+// Makes the database file the program is installed with: a new file (never an existing
+// one), mode 0600, schema and initial rows in one transaction. `passwords` maps each
+// account name of kAccountNames to its clear password. On failure nothing is left at
+// `path` and `error` says why.
+bool CreateDatabaseFile(const std::string& path,
+                        const std::map<std::string, std::string>& passwords, std::string& error);
+
+}  // namespace vth

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+
+#include "link/PointTable.h"
+
+namespace vth {
+
+// An answered real-time read: the values are shown and the point is online.
+void applyRealtimeReply(MonitorPoint& p, float temperature, float humidity);
+
+// An unanswered real-time read (re-sends included). Up to the fault limit the last
+// reading stays on screen; past it, or when there never was a reading, the point shows
+// the communication fault.
+void applyUnansweredRead(MonitorPoint& p, int32_t commFailLimit);
+
+}  // namespace vth

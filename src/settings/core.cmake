@@ -1,0 +1,3 @@
+target_sources(vth_core PRIVATE
+  settings/Md5.cpp
+)

@@ -1,0 +1,346 @@
+#include "SimServer.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/eventfd.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <optional>
+
+#include "link/FrameAssembler.h"
+
+namespace vth {
+
+namespace {
+
+// A partial request that gets no more bytes for this long is thrown away, so the node
+// lines up again after noise on the bus.
+constexpr int kStaleMs = 100;
+constexpr int kWriteBudgetMs = 1000;
+
+void makeRaw(int fd) {
+    termios tio{};
+    if (::tcgetattr(fd, &tio) != 0)
+        return;  // not a terminal (a FIFO in a test): nothing to set
+    ::cfmakeraw(&tio);
+    tio.c_cflag |= CS8 | CLOCAL | CREAD;
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = 0;
+    ::cfsetispeed(&tio, B115200);
+    ::cfsetospeed(&tio, B115200);
+    ::tcsetattr(fd, TCSANOW, &tio);
+}
+
+std::string errorText(const std::string& what) {
+    return what + ": " + std::strerror(errno);
+}
+
+}  // namespace
+
+SimServer::SimServer(NodeSim node, SimServerOptions options)
+    : m_options(std::move(options)), m_node(std::move(node)) {
+    m_delayMs.store(m_options.replyDelayMs);
+    m_silent.store(m_options.silent);
+    m_corrupt.store(m_options.corrupt);
+    m_wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+}
+
+SimServer::~SimServer() {
+    stop();
+    if (m_wakeFd >= 0)
+        ::close(m_wakeFd);
+}
+
+bool SimServer::start() {
+    std::lock_guard lock(m_ctl);
+    if (m_plugged)
+        return true;
+    if (m_wakeFd < 0) {
+        m_lastError = "no eventfd for the worker";
+        return false;
+    }
+    if (!openLine())
+        return false;
+    pointLink();
+    if (!m_lastError.empty()) {
+        closeLine();
+        return false;
+    }
+    startWorker();
+    m_plugged = true;
+    return true;
+}
+
+void SimServer::stop() {
+    std::lock_guard lock(m_ctl);
+    if (!m_plugged)
+        return;
+    stopWorker();
+    closeLine();
+    removeLink();
+    m_plugged = false;
+}
+
+bool SimServer::isRunning() const {
+    std::lock_guard lock(m_ctl);
+    return m_plugged;
+}
+
+bool SimServer::isPlugged() const {
+    return isRunning();
+}
+
+bool SimServer::unplug() {
+    if (!isRunning())
+        return false;
+    stop();
+    return true;
+}
+
+bool SimServer::replug() {
+    if (isRunning())
+        return false;
+    return start();
+}
+
+std::string SimServer::slavePath() const {
+    std::lock_guard lock(m_ctl);
+    return m_slavePath;
+}
+
+std::string SimServer::lastError() const {
+    std::lock_guard lock(m_ctl);
+    return m_lastError;
+}
+
+bool SimServer::openLine() {
+    m_lastError.clear();
+    if (!m_options.devicePath.empty()) {
+        const int fd =
+            ::open(m_options.devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            m_lastError = errorText(m_options.devicePath);
+            return false;
+        }
+        makeRaw(fd);
+        m_lineFd = fd;
+        m_slavePath = m_options.devicePath;
+        return true;
+    }
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    char name[128];
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0 ||
+        ::ptsname_r(master, name, sizeof name) != 0) {
+        m_lastError = errorText("cannot create a pseudo-terminal");
+        if (master >= 0)
+            ::close(master);
+        return false;
+    }
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    const int slave = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (slave < 0) {
+        m_lastError = errorText(name);
+        ::close(master);
+        return false;
+    }
+    // Raw before any client opens: a cooked slave would echo our replies back to us.
+    makeRaw(slave);
+    makeRaw(master);
+    m_lineFd = master;
+    m_keepSlaveFd = slave;
+    m_slavePath = name;
+    return true;
+}
+
+void SimServer::closeLine() {
+    // The master first, so the client sees the hang-up of a pulled adapter.
+    if (m_lineFd >= 0)
+        ::close(m_lineFd);
+    if (m_keepSlaveFd >= 0)
+        ::close(m_keepSlaveFd);
+    m_lineFd = -1;
+    m_keepSlaveFd = -1;
+}
+
+void SimServer::pointLink() {
+    if (m_options.linkPath.empty())
+        return;
+    // Made aside and renamed over the old one, so the name never points nowhere while
+    // it is being re-pointed.
+    const std::string tmp = m_options.linkPath + ".new";
+    ::unlink(tmp.c_str());
+    if (::symlink(m_slavePath.c_str(), tmp.c_str()) != 0 ||
+        ::rename(tmp.c_str(), m_options.linkPath.c_str()) != 0) {
+        m_lastError = errorText(m_options.linkPath);
+        ::unlink(tmp.c_str());
+    }
+}
+
+void SimServer::removeLink() {
+    if (m_options.linkPath.empty())
+        return;
+    char target[512];
+    const ssize_t n = ::readlink(m_options.linkPath.c_str(), target, sizeof target - 1);
+    if (n < 0)
+        return;
+    target[n] = '\0';
+    // Someone else's link by the same name is left alone.
+    if (m_slavePath == target)
+        ::unlink(m_options.linkPath.c_str());
+}
+
+void SimServer::startWorker() {
+    m_stop.store(false);
+    m_worker = std::thread([this] { run(); });
+}
+
+void SimServer::stopWorker() {
+    if (!m_worker.joinable())
+        return;
+    m_stop.store(true);
+    const uint64_t one = 1;
+    [[maybe_unused]] auto w = ::write(m_wakeFd, &one, sizeof one);
+    m_worker.join();
+    uint64_t v;
+    [[maybe_unused]] auto r = ::read(m_wakeFd, &v, sizeof v);
+    m_stop.store(false);
+    m_heldReply.clear();
+}
+
+void SimServer::run() {
+    FrameAssembler assembler;
+    std::array<uint8_t, 512> buf;
+    while (!m_stop.load()) {
+        pollfd fds[2] = {{m_wakeFd, POLLIN, 0}, {m_lineFd, POLLIN, 0}};
+        const int rc = ::poll(fds, 2, assembler.hasPartial() ? kStaleMs : -1);
+        if (rc < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        if (fds[0].revents & POLLIN)
+            continue;  // only stop() wakes us
+        std::vector<RxInstruct> frames;
+        if (rc == 0) {
+            frames = assembler.flushStale();
+        } else {
+            const short ev = fds[1].revents;
+            const ssize_t n = (ev & POLLIN) ? ::read(m_lineFd, buf.data(), buf.size()) : -1;
+            if (n > 0) {
+                frames = assembler.feed({buf.data(), static_cast<std::size_t>(n)});
+            } else if (n == 0 || (ev & (POLLHUP | POLLERR | POLLNVAL))) {
+                // A device that went away reads as end of file for ever: do not spin,
+                // wait for stop or its return.
+                if (!sleepMs(100))
+                    break;
+            }
+        }
+        for (const RxInstruct& rx : frames) {
+            if (m_stop.load())
+                break;
+            answer({rx.frame.data(), rx.len});
+        }
+    }
+}
+
+void SimServer::answer(std::span<const uint8_t> frame) {
+    std::optional<std::vector<uint8_t>> reply;
+    {
+        std::lock_guard lock(m_nodeMutex);
+        reply = m_node.handle(frame);
+    }
+    m_nodeChanged.notify_all();
+    if (!reply || m_silent.load())
+        return;
+    if (!sleepMs(m_delayMs.load()))
+        return;
+    if (m_corrupt.load())
+        reply->back() ^= 0x01;
+    if (!m_heldReply.empty()) {
+        m_heldReply.insert(m_heldReply.end(), reply->begin(), reply->end());
+        if (writeAll(m_heldReply))
+            m_repliesWritten.fetch_add(2);
+        m_heldReply.clear();
+    } else if (m_coalesce.exchange(false)) {
+        m_heldReply = std::move(*reply);
+    } else if (writeAll(*reply)) {
+        m_repliesWritten.fetch_add(1);
+    }
+}
+
+bool SimServer::sleepMs(int ms) {
+    if (ms <= 0)
+        return !m_stop.load();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!m_stop.load()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              deadline - std::chrono::steady_clock::now())
+                              .count();
+        if (left <= 0)
+            return true;
+        pollfd p{m_wakeFd, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(left)) > 0)
+            return false;  // woken: stop was asked
+    }
+    return false;
+}
+
+bool SimServer::writeAll(std::span<const uint8_t> bytes) {
+    std::lock_guard lock(m_writeMutex);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kWriteBudgetMs);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t w = ::write(m_lineFd, bytes.data() + done, bytes.size() - done);
+        if (w > 0) {
+            done += static_cast<std::size_t>(w);
+            continue;
+        }
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+            return false;
+        // Nobody drains the line: wait a little, then drop the rest as a bus would.
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              deadline - std::chrono::steady_clock::now())
+                              .count();
+        if (left <= 0)
+            return false;
+        pollfd p{m_lineFd, POLLOUT, 0};
+        ::poll(&p, 1, static_cast<int>(std::min<long long>(left, 50)));
+    }
+    return true;
+}
+
+bool SimServer::sendRaw(std::span<const uint8_t> bytes) {
+    std::lock_guard lock(m_ctl);
+    if (!m_plugged)
+        return false;
+    return writeAll(bytes);
+}
+
+void SimServer::setRefuseWrites(bool on) {
+    withNode([on](NodeSim& n) { n.setRefuseWrites(on); });
+}
+
+void SimServer::withNode(const std::function<void(NodeSim&)>& fn) {
+    {
+        std::lock_guard lock(m_nodeMutex);
+        fn(m_node);
+    }
+    m_nodeChanged.notify_all();
+}
+
+bool SimServer::waitFor(const std::function<bool(const NodeSim&)>& pred, int timeoutMs) {
+    std::unique_lock lock(m_nodeMutex);
+    return m_nodeChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                  [&] { return pred(m_node); });
+}
+
+}  // namespace vth

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "NodeSim.h"
+
+namespace vth {
+
+struct SimServerOptions {
+    std::string devicePath;  // empty: a new pseudo-terminal
+    std::string linkPath;    // empty: none; else a symlink kept pointing at slavePath()
+    int replyDelayMs = 0;
+    bool silent = false;
+    bool corrupt = false;
+};
+
+// Puts a NodeSim on a serial line: a worker thread reads requests from the pty master
+// (or the device), and writes the node's replies after the reply delay.
+class SimServer {
+public:
+    explicit SimServer(NodeSim node = NodeSim(), SimServerOptions options = {});
+    ~SimServer();
+    SimServer(const SimServer&) = delete;
+    SimServer& operator=(const SimServer&) = delete;
+
+    // Opens the line and starts the worker; false with lastError() when it cannot.
+    bool start();
+    // Joins the worker, closes the line and removes the symlink. start() may follow.
+    void stop();
+    bool isRunning() const;
+
+    // The path a client opens: the pty slave, or the device path.
+    std::string slavePath() const;
+    const std::string& linkPath() const { return m_options.linkPath; }
+    std::string lastError() const;
+
+    void setReplyDelayMs(int ms) { m_delayMs.store(ms); }
+    int replyDelayMs() const { return m_delayMs.load(); }
+    // Requests still reach the node (and its counters) but nothing is written back.
+    void setSilent(bool on) { m_silent.store(on); }
+    bool silent() const { return m_silent.load(); }
+    // Flips the lowest bit of every reply's check value.
+    void setCorrupt(bool on) { m_corrupt.store(on); }
+    bool corrupt() const { return m_corrupt.load(); }
+    void setRefuseWrites(bool on);
+    // The next reply is held back and written together with the one after it, in one
+    // write, so the client reads two frames at once.
+    void coalesceNextReplies() { m_coalesce.store(true); }
+    // Writes bytes to the client as they are (garbage, split or unsolicited frames).
+    bool sendRaw(std::span<const uint8_t> bytes);
+
+    // Runs fn on the node under its lock, then wakes waitFor().
+    void withNode(const std::function<void(NodeSim&)>& fn);
+    // Waits until pred holds on the node (checked after every handled request), at most
+    // timeoutMs; the result of the last check.
+    bool waitFor(const std::function<bool(const NodeSim&)>& pred, int timeoutMs);
+
+    // Like pulling a USB adapter: the master closes, the client's reads fail and the
+    // symlink goes away. replug() makes a new pty (or reopens the device), points the
+    // symlink at it and carries on with the same node.
+    bool unplug();
+    bool replug();
+    bool isPlugged() const;
+
+    uint64_t repliesWritten() const { return m_repliesWritten.load(); }
+
+private:
+    bool openLine();   // m_ctl held
+    void closeLine();  // m_ctl held, worker stopped
+    void startWorker();
+    void stopWorker();
+    void run();
+    void answer(std::span<const uint8_t> frame);
+    bool sleepMs(int ms);  // false when stop was asked
+    bool writeAll(std::span<const uint8_t> bytes);
+    void pointLink();
+    void removeLink();
+
+    SimServerOptions m_options;
+
+    mutable std::mutex m_nodeMutex;
+    std::condition_variable m_nodeChanged;
+    NodeSim m_node;
+
+    mutable std::mutex m_ctl;  // start/stop/unplug/replug, the descriptors and the path
+    std::mutex m_writeMutex;   // one write at a time on the line
+    int m_lineFd = -1;         // pty master or the device
+    int m_keepSlaveFd = -1;    // keeps the pty from hanging up while the client reopens
+    std::string m_slavePath;
+    std::string m_lastError;
+    bool m_plugged = false;
+
+    int m_wakeFd = -1;
+    std::thread m_worker;
+    std::atomic<bool> m_stop{false};
+    std::vector<uint8_t> m_heldReply;  // worker only
+
+    std::atomic<int> m_delayMs{0};
+    std::atomic<bool> m_silent{false};
+    std::atomic<bool> m_corrupt{false};
+    std::atomic<bool> m_coalesce{false};
+    std::atomic<uint64_t> m_repliesWritten{0};
+};
+
+}  // namespace vth
