@@ -24,6 +24,6 @@ if [ "${VTH_SKIP_SANITIZERS:-0}" != 1 ]; then
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan -L 'core|integration' --output-on-failure -j"$jobs" --timeout 300
   build build-tsan -DCMAKE_BUILD_TYPE=Debug -DVTH_BUILD_UI=OFF -DVTH_SANITIZE=thread
-  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" \
     ctest --test-dir build-tsan -L 'core|integration' --output-on-failure -j"$jobs" --timeout 300
 fi

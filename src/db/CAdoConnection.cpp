@@ -39,26 +39,26 @@ void traceFailure(const char* format, const std::string& message, const char* fi
 // SQLSTATE-style class of a SQLite result, for the "State" field of the error text.
 const char* stateOf(int code) {
     switch (code & 0xff) {
-    case SQLITE_CANTOPEN:
-    case SQLITE_NOTADB:
-    case SQLITE_PERM:
-    case SQLITE_AUTH:
-        return "08001";  // unable to connect
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return "HYT00";  // time-out expired
-    case SQLITE_READONLY:
-        return "25006";  // read-only
-    case SQLITE_CONSTRAINT:
-        return "23000";  // integrity constraint
-    case SQLITE_ERROR:
-        return "42000";  // syntax error or access rule
-    case SQLITE_RANGE:
-        return "07002";  // wrong number of values
-    case SQLITE_MISUSE:
-        return "HY010";  // call out of sequence
-    default:
-        return "HY000";
+        case SQLITE_CANTOPEN:
+        case SQLITE_NOTADB:
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+            return "08001";  // unable to connect
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return "HYT00";  // time-out expired
+        case SQLITE_READONLY:
+            return "25006";  // read-only
+        case SQLITE_CONSTRAINT:
+            return "23000";  // integrity constraint
+        case SQLITE_ERROR:
+            return "42000";  // syntax error or access rule
+        case SQLITE_RANGE:
+            return "07002";  // wrong number of values
+        case SQLITE_MISUSE:
+            return "HY010";  // call out of sequence
+        default:
+            return "HY000";
     }
 }
 
@@ -103,7 +103,9 @@ bool onlySeparators(const char* tail) {
 
 CAdoConnection::CAdoConnection() = default;
 
-CAdoConnection::~CAdoConnection() { Close(); }
+CAdoConnection::~CAdoConnection() {
+    Close();
+}
 
 std::string CAdoConnection::BuildConnectionString(const std::string& path,
                                                   const std::string& password) {
@@ -157,8 +159,8 @@ bool CAdoConnection::openFile(const std::string& path) {
     sqlite3* db = nullptr;
     // Never SQLITE_OPEN_CREATE: a missing database is an installation fault to report,
     // not an empty file to make.
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc =
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         addSqliteError(db, rc);
         sqlite3_close_v2(db);
@@ -215,7 +217,8 @@ bool CAdoConnection::Open(const std::string& connectionString, long options) {
         if (path.empty())
             addError(SQLITE_MISUSE, "the connection string names no data source");
         if (path.empty() || !openFile(path)) {
-            VTH_DB_TRACE(kOpenTrace, m_errors.empty() ? std::string() : m_errors.front().description);
+            VTH_DB_TRACE(kOpenTrace,
+                         m_errors.empty() ? std::string() : m_errors.front().description);
             dbTrace(GetLastError() + "\r\n");
             return false;
         }
@@ -271,7 +274,8 @@ Recordset CAdoConnection::Execute(const std::string& sql, const std::vector<DbVa
                 addSqliteError(m_db, code);
             if (st)
                 sqlite3_finalize(st);
-            VTH_DB_TRACE(kExecuteTrace, m_errors.empty() ? std::string() : m_errors.front().description);
+            VTH_DB_TRACE(kExecuteTrace,
+                         m_errors.empty() ? std::string() : m_errors.front().description);
             return Recordset();
         };
         if (!m_db) {
@@ -279,8 +283,8 @@ Recordset CAdoConnection::Execute(const std::string& sql, const std::vector<DbVa
             return fail(SQLITE_OK);
         }
         const char* tail = nullptr;
-        int rc = sqlite3_prepare_v2(m_db, sql.c_str(), static_cast<int>(sql.size()) + 1, &st,
-                                    &tail);
+        int rc =
+            sqlite3_prepare_v2(m_db, sql.c_str(), static_cast<int>(sql.size()) + 1, &st, &tail);
         if (rc != SQLITE_OK)
             return fail(rc);
         if (!st) {
@@ -293,9 +297,8 @@ Recordset CAdoConnection::Execute(const std::string& sql, const std::vector<DbVa
         }
         const int expected = sqlite3_bind_parameter_count(st);
         if (expected != static_cast<int>(params.size())) {
-            addError(SQLITE_RANGE, "the statement takes " + std::to_string(expected) +
-                                       " values, " + std::to_string(params.size()) +
-                                       " were given");
+            addError(SQLITE_RANGE, "the statement takes " + std::to_string(expected) + " values, " +
+                                       std::to_string(params.size()) + " were given");
             return fail(SQLITE_OK);
         }
         for (int i = 0; i < expected; ++i) {

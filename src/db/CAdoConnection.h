@@ -27,16 +27,14 @@ public:
 
     // "Provider=Microsoft.Jet.OLEDB.4.0; Data Source=<path>", followed by
     // ";Jet OLEDB:Database Password=<password>;" only when the password is not empty.
-    static std::string BuildConnectionString(const std::string& path,
-                                             const std::string& password);
+    static std::string BuildConnectionString(const std::string& path, const std::string& password);
     // The file a connection string names ("Data Source=" value), empty if none.
     static std::string DataSourceOf(const std::string& connectionString);
 
     // Opens the named file, which must exist and be a writable database. An empty string
     // reopens the last one given. Closes first if open. `options` is accepted and unused.
     bool Open(const std::string& connectionString, long options = -1);
-    bool ConnectAccess(const std::string& path, const std::string& password,
-                       long options = -1);
+    bool ConnectAccess(const std::string& path, const std::string& password, long options = -1);
     // Rolls back a transaction left open, then closes.
     void Close();
     bool IsOpen() const;

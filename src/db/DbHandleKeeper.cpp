@@ -31,7 +31,9 @@ DbHandleKeeper& DbHandleKeeper::instance() {
     return keeper;
 }
 
-DbHandleKeeper::~DbHandleKeeper() { closeAll(); }
+DbHandleKeeper::~DbHandleKeeper() {
+    closeAll();
+}
 
 void DbHandleKeeper::pruneLocked() {
     for (auto it = m_entries.begin(); it != m_entries.end();) {
@@ -82,8 +84,7 @@ void DbHandleKeeper::keep(const std::string& path) {
 
 void DbHandleKeeper::closeAll() {
     std::lock_guard lock(m_mutex);
-    for (Entry& e : m_entries)
-        sqlite3_close_v2(e.db);
+    for (Entry& e : m_entries) sqlite3_close_v2(e.db);
     m_entries.clear();
 }
 
@@ -92,6 +93,8 @@ std::size_t DbHandleKeeper::size() {
     return m_entries.size();
 }
 
-void CloseIdleDbHandles() { DbHandleKeeper::instance().closeAll(); }
+void CloseIdleDbHandles() {
+    DbHandleKeeper::instance().closeAll();
+}
 
 }  // namespace vth

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <sys/types.h>
 #include <cstddef>
 #include <mutex>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 struct sqlite3;

@@ -36,8 +36,7 @@ constexpr const char* kInsertAccount =
     "INSERT INTO UserPasswordID (UserID, PasswordID) VALUES (?,?)";
 
 void removeDatabaseFiles(const std::string& path) {
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-        ::unlink((path + suffix).c_str());
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) ::unlink((path + suffix).c_str());
 }
 
 }  // namespace
@@ -51,9 +50,19 @@ bool CreateSchema(CAdoConnection& db) {
 
 bool InsertInitialRows(CAdoConnection& db, const std::map<std::string, std::string>& passwords) {
     for (int id = 1; id <= 255; ++id) {
-        const std::vector<DbValue> row = {
-            std::int64_t{id}, "监测点" + std::to_string(id), std::int64_t{1}, 100.0, 0.0, 100.0,
-            0.0, 0.0, 0.0, std::int64_t{0}, std::int64_t{-1}, std::int64_t{-1}, std::int64_t{0}};
+        const std::vector<DbValue> row = {std::int64_t{id},
+                                          "监测点" + std::to_string(id),
+                                          std::int64_t{1},
+                                          100.0,
+                                          0.0,
+                                          100.0,
+                                          0.0,
+                                          0.0,
+                                          0.0,
+                                          std::int64_t{0},
+                                          std::int64_t{-1},
+                                          std::int64_t{-1},
+                                          std::int64_t{0}};
         if (db.Execute(kInsertPoint, row).isNull())
             return false;
     }

@@ -13,7 +13,9 @@ DbSession::DbSession(CAdoConnection& connection, const std::string& path)
         end();
 }
 
-DbSession::~DbSession() { end(); }
+DbSession::~DbSession() {
+    end();
+}
 
 void DbSession::end() {
     if (!m_lock.owns_lock())

@@ -159,8 +159,7 @@ inline constexpr const char* kRollback = "ROLLBACK";
 // "?,?,?" with `count` marks, for the ID lists of the several-points queries.
 inline std::string Placeholders(std::size_t count) {
     std::string s;
-    for (std::size_t i = 0; i < count; ++i)
-        s += i ? ",?" : "?";
+    for (std::size_t i = 0; i < count; ++i) s += i ? ",?" : "?";
     return s;
 }
 

@@ -22,7 +22,9 @@ std::string DbPassword() {
     return p ? p : "mossvale";
 }
 
-std::string MainDbPath() { return "./THDataBase.mdb"; }
+std::string MainDbPath() {
+    return "./THDataBase.mdb";
+}
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "db/Recordset.h"
 
-#include <cstdlib>
 #include <strings.h>
+#include <cstdlib>
 
 namespace vth {
 
@@ -22,7 +22,9 @@ int Recordset::indexOf(std::string_view name) const {
     return -1;
 }
 
-bool Recordset::hasColumn(std::string_view name) const { return indexOf(name) >= 0; }
+bool Recordset::hasColumn(std::string_view name) const {
+    return indexOf(name) >= 0;
+}
 
 bool Recordset::isNullValue(std::string_view column) const {
     int i = indexOf(column);
@@ -39,7 +41,9 @@ std::string Recordset::get(std::string_view column) const {
     return v ? *v : std::string();
 }
 
-int Recordset::getInt(std::string_view column) const { return std::atoi(get(column).c_str()); }
+int Recordset::getInt(std::string_view column) const {
+    return std::atoi(get(column).c_str());
+}
 
 double Recordset::getFloat(std::string_view column) const {
     return std::atof(get(column).c_str());

@@ -34,8 +34,7 @@ bool isAccount(const std::string& name) {
 
 // 10 letters and digits from the OpenSSL generator, without modulo bias.
 bool randomPassword(std::string& out) {
-    static const char kChars[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     constexpr unsigned kCount = sizeof kChars - 1;  // 62
     out.clear();
     while (out.size() < 10) {
