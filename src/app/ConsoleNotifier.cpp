@@ -14,9 +14,6 @@ std::string linkStateText(int32_t state) {
     }
 }
 
-ConsoleNotifier::ConsoleNotifier(const PointTable& points, std::FILE* out)
-    : m_points(points), m_out(out) {}
-
 void ConsoleNotifier::printLine(const std::string& line) {
     std::lock_guard lock(m_mutex);
     std::fprintf(m_out, "%s %s\n", formatLocalTime(std::time(nullptr)).c_str(), line.c_str());
@@ -24,9 +21,9 @@ void ConsoleNotifier::printLine(const std::string& line) {
 }
 
 void ConsoleNotifier::pointChanged(int index) {
-    if (index < 0 || index >= kMaxPoints)
+    if (!m_points || index < 0 || index >= kMaxPoints)
         return;
-    const MonitorPoint& p = m_points[static_cast<std::size_t>(index)];
+    const MonitorPoint& p = (*m_points)[static_cast<std::size_t>(index)];
     char buf[128];
     std::snprintf(buf, sizeof buf, "node %d temp %.1f rh %.1f %s", index + 1,
                   static_cast<double>(p.Temp.load()), static_cast<double>(p.RH.load()),

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdio>
-#include <functional>
 #include <mutex>
 
 #include "app/Notifier.h"
@@ -13,7 +12,9 @@ namespace vth {
 // standard error; questions are answered No.
 class ConsoleNotifier : public Notifier {
 public:
-    ConsoleNotifier(const PointTable& points, std::FILE* out = stderr);
+    explicit ConsoleNotifier(std::FILE* out = stderr) : m_out(out) {}
+    // Live readings are printed from this table once it is given.
+    void attach(const PointTable& points) { m_points = &points; }
 
     void pointChanged(int pointIndex) override;
     void tileBound(int tileIndex, int pointIndex) override;
@@ -23,7 +24,7 @@ public:
     void printLine(const std::string& line);
 
 private:
-    const PointTable& m_points;
+    const PointTable* m_points = nullptr;
     std::FILE* m_out;
     std::mutex m_mutex;
 };

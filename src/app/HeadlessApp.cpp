@@ -6,10 +6,7 @@
 #include <cstdio>
 
 #include "app/ConsoleNotifier.h"
-#include "app/SysSettings.h"
-#include "link/CComm485.h"
-#include "link/NodeReplies.h"
-#include "link/PointTable.h"
+#include "app/Recorder.h"
 
 namespace vth {
 
@@ -33,24 +30,23 @@ void waitForEnd(const std::atomic<bool>& stop, bool signals) {
 }  // namespace
 
 int HeadlessApp::run(bool waitForSignal) {
-    auto settings = std::make_unique<SysSettings>();
-    LoadSysSettings(*settings, "./sys.ini");
-    auto points = std::make_unique<PointTable>();
-    for (int i = 0; i < kMaxPoints; ++i) {
-        (*points)[static_cast<std::size_t>(i)].Id = static_cast<uint8_t>(i + 1);
-        (*points)[static_cast<std::size_t>(i)].Name = "监测点" + std::to_string(i + 1);
+    if (!Recorder::ClockIsValid(std::time(nullptr))) {
+        std::fprintf(m_out, "%s: %s\n", Recorder::kClockErrorCaption, Recorder::kClockErrorText);
+        return 1;
     }
-    ConsoleNotifier notifier(*points, m_out);
-    notifier.printLine("start: " + settings->MonitorName + ", port " + settings->CommPort);
-
-    CComm485 link(*settings, *points, notifier);
-    NodeReplies replies(link, *points, *settings, notifier);
-    replies.attach();
-    link.Open(settings->CommPort);
-    link.RequestNodeId();
+    ConsoleNotifier notifier(m_out);
+    Recorder app(notifier);
+    notifier.attach(app.points());
+    app.LoadSettings();
+    notifier.printLine("start: " + app.settings().MonitorName + ", port " +
+                       app.settings().CommPort);
+    app.PrepareDatabases();
+    app.OpenLink();
+    app.LoadPoints();
+    app.link().RequestNodeId();
 
     waitForEnd(m_stopRequested, waitForSignal);
-    link.Close();
+    app.Shutdown();
     notifier.printLine("stopped");
     return 0;
 }

@@ -51,6 +51,12 @@ inline constexpr const char* kUnplaceAllPoints =
 // texts read.
 inline constexpr const char* kInsertTHData =
     "insert into TH_Data (ID,SaveTime,Temperature,RH) VALUES (?,?,?,?)";
+// A collected sample into the backup, skipped when that very row is already there (a
+// collection cut off between the backup and the main write repeats the record):
+// (ID, SaveTime, Temperature, RH) twice.
+inline constexpr const char* kInsertTHDataIfMissing =
+    "insert into TH_Data (ID,SaveTime,Temperature,RH) SELECT ?,?,?,? WHERE NOT EXISTS "
+    "(SELECT 1 FROM TH_Data WHERE ID=? AND SaveTime=? AND Temperature=? AND RH=?)";
 // One point's samples, all time (ID) or in a range (ID, start, end).
 inline constexpr const char* kSelectTHDataOfPoint =
     "SELECT DISTINCT ID, SaveTime, Temperature, RH FROM TH_Data WHERE ID=? ORDER BY ID,SaveTime";

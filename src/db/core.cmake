@@ -8,4 +8,5 @@ target_sources(vth_core PRIVATE
   db/MainConnection.cpp
   db/PrepareDatabaseFiles.cpp
   db/Recordset.cpp
+  db/NodeStore.cpp
 )

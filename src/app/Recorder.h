@@ -1,0 +1,55 @@
+#pragma once
+
+#include <ctime>
+#include <memory>
+#include <string>
+
+#include "app/Notifier.h"
+#include "app/Relaxed.h"
+#include "app/SysSettings.h"
+#include "link/CComm485.h"
+#include "link/NodeReplies.h"
+#include "link/PointTable.h"
+
+namespace vth {
+
+// The process-wide state of one running program — settings, point table, user level, the
+// node link with its reply handlers — and the start-up steps both the windows and the
+// headless mode go through.
+class Recorder {
+public:
+    static constexpr const char* kClockErrorText = "系统时间错误！\r\n请设置后重启程序！";
+    static constexpr const char* kClockErrorCaption = "警告";
+
+    explicit Recorder(Notifier& notifier, std::unique_ptr<SerialPort> port = nullptr);
+    ~Recorder();
+    Recorder(const Recorder&) = delete;
+    Recorder& operator=(const Recorder&) = delete;
+
+    // The program refuses to run with a clock set before 2016.
+    static bool ClockIsValid(std::time_t now);
+
+    void LoadSettings(const std::string& path = kSysIniPath);
+    void PrepareDatabases();
+    void OpenLink();
+    // Loads the point table from Monitor_ID (message on failure), as the real-time page does.
+    bool LoadPoints();
+    void Shutdown();
+
+    SysSettings& settings() { return m_settings; }
+    PointTable& points() { return m_points; }
+    Relaxed<int32_t>& UserLevel() { return m_userLevel; }
+    CComm485& link() { return m_link; }
+    NodeReplies& replies() { return m_replies; }
+    Notifier& notifier() { return m_notifier; }
+
+private:
+    Notifier& m_notifier;
+    SysSettings m_settings;
+    PointTable m_points;
+    Relaxed<int32_t> m_userLevel{0};
+    CComm485 m_link;
+    NodeReplies m_replies;
+};
+
+}  // namespace vth
