@@ -7,6 +7,7 @@
 
 #include "app/ConsoleNotifier.h"
 #include "app/Recorder.h"
+#include "app/SyncRateMeter.h"
 
 namespace vth {
 
@@ -40,6 +41,11 @@ int HeadlessApp::run(bool waitForSignal) {
     app.LoadSettings();
     notifier.printLine("start: " + app.settings().MonitorName + ", port " +
                        app.settings().CommPort);
+    SyncRateMeter meter;
+    app.replies().setSyncProgress([&](uint32_t done, uint32_t total) {
+        if (auto line = meter.update(done, total))
+            notifier.printLine(*line);
+    });
     app.PrepareDatabases();
     app.OpenLink();
     app.LoadPoints();

@@ -50,8 +50,8 @@ bool StoreNodeSettings(uint8_t replyCode, int pointId, float a, float b) {
     if (!s.ok())
         return false;
     return !s.db()
-                .Execute(statement, {static_cast<double>(a), static_cast<double>(b),
-                                     static_cast<int64_t>(pointId)})
+                // Nodes report tenths; the float's binary tail is not stored.
+                .Execute(statement, {OneDecimal(a), OneDecimal(b), static_cast<int64_t>(pointId)})
                 .isNull();
 }
 

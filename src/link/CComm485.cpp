@@ -31,6 +31,10 @@ void CComm485::setWriteObserver(std::function<void(const Instruct&)> observer) {
     m_onWrite = std::move(observer);
 }
 
+void CComm485::setGiveUpHandler(std::function<void(const Instruct&)> handler) {
+    m_onGiveUp = std::move(handler);
+}
+
 void CComm485::Open(const std::string& portName) {
     if (m_running)
         return;
@@ -199,10 +203,13 @@ void CComm485::OnSendFailed(const Instruct& ins) {
         m_notifier.pointChanged(index);
     }
     CommandState& st = *ins.pState;
+    const bool answeredMeanwhile = st.done != 0;
     if (static_cast<int32_t>(st.retries.load()) >= m_settings.SendRetryLimit.load() ||
-        st.done != 0) {
+        answeredMeanwhile) {
         st.done = 1;
         st.retries = 0;
+        if (!answeredMeanwhile && m_onGiveUp)
+            m_onGiveUp(ins);
         return;
     }
     PushInstruct(ins);

@@ -41,6 +41,8 @@ public:
     void setFrameHandler(std::function<void(const RxInstruct&)> handler);
     // Observes every frame written (tests, the benchmark and the headless trace).
     void setWriteObserver(std::function<void(const Instruct&)> observer);
+    // Called on the writer thread when a request is given up after its re-sends.
+    void setGiveUpHandler(std::function<void(const Instruct&)> handler);
 
     // Opens the port and starts the threads; a port that cannot be opened leaves the link
     // inert with its queued requests kept.
@@ -112,6 +114,7 @@ private:
     std::unique_ptr<SerialPort> m_port;
     std::function<void(const RxInstruct&)> m_onFrame;
     std::function<void(const Instruct&)> m_onWrite;
+    std::function<void(const Instruct&)> m_onGiveUp;
     std::string m_portName;
 
     std::array<std::deque<Queued>, 4> m_txQueue;

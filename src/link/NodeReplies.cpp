@@ -2,17 +2,9 @@
 
 #include "link/NodeFrame.h"
 #include "link/PointUpdates.h"
+#include "link/ReplyFields.h"
 
 namespace vth {
-
-namespace {
-// True when the frame really carried bytes up to and including `last` before its check value.
-bool carries(const RxInstruct& rx, std::size_t last) { return rx.len >= last + 1 + 2; }
-
-float tenthsAt(const RxInstruct& rx, std::size_t at) {
-    return fromTenths(static_cast<int16_t>(be16(rx.frame, at)));
-}
-}  // namespace
 
 NodeReplies::NodeReplies(CComm485& link, PointTable& points, SysSettings& settings,
                          Notifier& notifier)
@@ -20,6 +12,11 @@ NodeReplies::NodeReplies(CComm485& link, PointTable& points, SysSettings& settin
 
 void NodeReplies::attach() {
     m_link.setFrameHandler([this](const RxInstruct& rx) { OnFrame(rx); });
+    m_link.setGiveUpHandler([this](const Instruct& ins) { OnGiveUp(ins); });
+}
+
+void NodeReplies::setSyncProgress(std::function<void(uint32_t, uint32_t)> progress) {
+    m_progress = std::move(progress);
 }
 
 void NodeReplies::OnFrame(const RxInstruct& rx) {
@@ -28,7 +25,23 @@ void NodeReplies::OnFrame(const RxInstruct& rx) {
     switch (rx.frame[5]) {
         case cmd::reply(cmd::kIdentify): onIdentify(rx); break;
         case cmd::reply(cmd::kReadRealtime): onRealtime(rx); break;
-        default: break;  // unknown reply codes are ignored
+        case cmd::reply(cmd::kReadTempLimits):
+        case cmd::reply(cmd::kReadRHLimits):
+        case cmd::reply(cmd::kReadDValues): onSettingsRead(rx); break;
+        case cmd::reply(cmd::kReadNormalInterval):
+        case cmd::reply(cmd::kReadAlarmInterval): onIntervalRead(rx); break;
+        case cmd::reply(cmd::kSetNodeId):
+        case cmd::reply(cmd::kWriteCmd51):
+        case cmd::reply(cmd::kSetTempLimits):
+        case cmd::reply(cmd::kSetRHLimits):
+        case cmd::reply(cmd::kSetDValues):
+        case cmd::reply(cmd::kSetNormalInterval):
+        case cmd::reply(cmd::kSetAlarmInterval):
+        case cmd::reply(cmd::kSetNodeTime): onWriteResult(rx); break;
+        case cmd::reply(cmd::kReadRecordCount): onRecordCount(rx); break;
+        case cmd::reply(cmd::kReadRecord): onRecord(rx); break;
+        case cmd::reply(cmd::kClearRecords): onRecordsCleared(rx); break;
+        default: break;  // 0x97 is read and discarded; unknown codes are ignored
     }
 }
 

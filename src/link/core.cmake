@@ -5,4 +5,6 @@ target_sources(vth_core PRIVATE
   link/PointUpdates.cpp
   link/CComm485.cpp
   link/NodeReplies.cpp
+  link/NodeSettingsReplies.cpp
+  link/HistoryReplies.cpp
 )

@@ -1,0 +1,180 @@
+// History collection and node settings replies end to end: the simulated node on a pty,
+// the link, the reply handlers and real database files.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "SimServer.h"
+#include "app/Recorder.h"
+#include "db/MainConnection.h"
+#include "db/NodeStore.h"
+#include "link/NodeFrame.h"
+#include "support/RecordingNotifier.h"
+#include "support/TempDir.h"
+#include "support/TestDatabase.h"
+#include "support/WaitUntil.h"
+
+using namespace vth;
+using namespace std::chrono_literals;
+using test::waitUntil;
+
+namespace {
+
+class HistoryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::makeInstalledDatabase();
+        ASSERT_TRUE(sim.start());
+    }
+    void TearDown() override {
+        if (app)
+            app->Shutdown();
+    }
+
+    void start(bool autoSync, bool clearAfter, uint32_t synced = 0) {
+        app = std::make_unique<Recorder>(notifier);
+        SysSettings& s = app->settings();
+        s.CommPort = sim.slavePath();
+        s.PollIntervalMs = 50;
+        s.AutoSyncHistory = autoSync ? 1 : 0;
+        s.ClearAfterSync = clearAfter ? 1 : 0;
+        s.AutoSyncNodeTime = 0;
+        app->PrepareDatabases();
+        ASSERT_TRUE(app->LoadPoints());
+        ASSERT_TRUE(WriteNowSyncDataID(1, synced));
+        app->OpenLink();
+        app->link().RequestNodeId();
+    }
+
+    std::vector<NodeRecord> log() {
+        std::vector<NodeRecord> r;
+        sim.withNode([&](NodeSim& n) { r = n.records(); });
+        return r;
+    }
+    uint64_t heard(uint8_t code) {
+        uint64_t c = 0;
+        sim.withNode([&](NodeSim& n) { c = n.requestCount(code); });
+        return c;
+    }
+    std::string position() { return test::readPointColumn(MainDbPath(), 1, "NowSyncDataID"); }
+
+    // The rows records first..last of the node's log should give, skipping invalid ones.
+    static std::vector<test::SampleRow> expected(const std::vector<NodeRecord>& log,
+                                                 uint32_t first, uint32_t last) {
+        std::vector<test::SampleRow> rows;
+        for (uint32_t n = first; n <= last; ++n) {
+            const NodeRecord& r = log[n - 1];
+            const double t = r.temp / 10.0, h = r.rh / 10.0;
+            if (r.stamp == kNoTimeStamp || t < -40 || t > 125 || h < 0 || h > 100)
+                continue;
+            rows.push_back({1, formatLocalTime(nodeTimeToTimeT(r.stamp)), t, h});
+        }
+        return rows;
+    }
+
+    static void expectSameRows(const std::vector<test::SampleRow>& got,
+                               const std::vector<test::SampleRow>& want) {
+        ASSERT_EQ(got.size(), want.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].saveTime, want[i].saveTime) << i;
+            EXPECT_NEAR(got[i].temperature, want[i].temperature, 1e-9) << i;
+            EXPECT_NEAR(got[i].rh, want[i].rh, 1e-9) << i;
+        }
+    }
+
+    test::TempDir dir{true};
+    test::RecordingNotifier notifier;
+    SimServer sim{NodeSim(1)};
+    std::unique_ptr<Recorder> app;
+};
+
+}  // namespace
+
+TEST_F(HistoryTest, CollectsFromTheStoredPositionIntoBothDatabasesThenClearsTheLog) {
+    sim.withNode([](NodeSim& n) { n.generateLog(100); });
+    const auto nodeLog = log();
+    start(true, true, 40);
+    ASSERT_TRUE(waitUntil([&] { return heard(cmd::kClearRecords) == 1 && position() == "0"; }, 20s));
+    const auto want = expected(nodeLog, 41, 100);
+    expectSameRows(test::readSamples(MainDbPath()), want);
+    expectSameRows(test::readSamples(BackupDbPath()), want);
+    EXPECT_EQ(heard(cmd::kReadRecord), 60u);
+    EXPECT_TRUE(log().empty());
+    EXPECT_EQ(app->link().m_syncing, 0);
+    EXPECT_TRUE(notifier.messages().empty());
+}
+
+TEST_F(HistoryTest, InvalidRecordsAreSkippedAndThePositionStaysOnTheLastStored) {
+    sim.withNode([](NodeSim& n) { n.generateLog(24, 5); });  // 5, 10, 15, 20 spoiled
+    const auto nodeLog = log();
+    start(true, false);
+    ASSERT_TRUE(waitUntil([&] { return heard(cmd::kReadRecord) == 24 && app->link().m_syncing == 0; }, 20s));
+    expectSameRows(test::readSamples(MainDbPath()), expected(nodeLog, 1, 24));
+    EXPECT_EQ(test::readSamples(MainDbPath()).size(), 20u);
+    EXPECT_EQ(position(), "24");
+    EXPECT_EQ(heard(cmd::kClearRecords), 0u);
+    // A finished collection leaves nothing to start by hand.
+    EXPECT_EQ(app->replies().StartHistorySync(), NodeReplies::SyncStart::AllDone);
+    EXPECT_TRUE(notifier.waitForMessage("所有数据已经同步完成！"));
+}
+
+TEST_F(HistoryTest, WithoutAutomaticCollectionOnlyTheOperatorStartsIt) {
+    sim.withNode([](NodeSim& n) { n.generateLog(10); });
+    start(false, false);
+    ASSERT_TRUE(waitUntil([&] { return heard(cmd::kReadRecordCount) == 1; }));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(heard(cmd::kReadRecord), 0u);
+    EXPECT_TRUE(test::readSamples(MainDbPath()).empty());
+    ASSERT_TRUE(waitUntil([&] { return app->link().m_recordCount == 10; }));
+    EXPECT_EQ(app->replies().StartHistorySync(), NodeReplies::SyncStart::Started);
+    ASSERT_TRUE(waitUntil([&] { return position() == "10"; }, 10s));
+    EXPECT_EQ(test::readSamples(MainDbPath()).size(), 10u);
+}
+
+TEST_F(HistoryTest, EmptyNodeLogResetsAStoredPosition) {
+    start(true, true, 57);
+    ASSERT_TRUE(waitUntil([&] { return position() == "0"; }));
+    EXPECT_EQ(heard(cmd::kReadRecord), 0u);
+}
+
+TEST_F(HistoryTest, ConfirmedLimitWriteIsReadBackAndStored) {
+    start(false, false);
+    ASSERT_TRUE(waitUntil([&] { return app->points()[0].LinkState == kOnline; }));
+    app->link().SetTempLimits(1, 25.3f, -10.05f);
+    ASSERT_TRUE(waitUntil([&] { return test::readPointColumn(MainDbPath(), 1, "TempWarnUp") == "25.2"; }));
+    EXPECT_EQ(test::readPointColumn(MainDbPath(), 1, "TempWarnLow"), "-10.0");
+    EXPECT_FLOAT_EQ(app->points()[0].TempWarnUp, 25.2f);
+    EXPECT_FLOAT_EQ(app->points()[0].TempWarnLow, -10.0f);
+}
+
+TEST_F(HistoryTest, RefusedWritesShowTheirMessages) {
+    start(false, false);
+    ASSERT_TRUE(waitUntil([&] { return app->points()[0].LinkState == kOnline; }));
+    sim.setRefuseWrites(true);
+    app->link().SetTempLimits(1, 30.0f, 10.0f);
+    app->link().SetNormalInterval(1, 600);
+    EXPECT_TRUE(notifier.waitForMessage("设置节点温度报警上下限失败，请重新设置！"));
+    EXPECT_TRUE(notifier.waitForMessage("设置正常态存储时间间隔失败，请重新设置！"));
+    // The node kept its own limit, which identification had read and stored.
+    EXPECT_EQ(test::readPointColumn(MainDbPath(), 1, "TempWarnUp"), "35.0");
+    EXPECT_FLOAT_EQ(app->points()[0].TempWarnUp, 35.0f);
+}
+
+TEST_F(HistoryTest, IntervalsReadBackIntoTheSettings) {
+    start(false, false);
+    ASSERT_TRUE(waitUntil([&] { return app->points()[0].LinkState == kOnline; }));
+    app->link().SetNormalInterval(1, 90061);
+    ASSERT_TRUE(waitUntil([&] { return app->settings().NormalInterval.hours == 25; }));
+    EXPECT_EQ(app->settings().NormalInterval.minutes, 1);
+    EXPECT_EQ(app->settings().NormalInterval.seconds, 1);
+}
+
+TEST_F(HistoryTest, NodeIdChangeDropsQueuedRequestsAndIdentifiesAgain) {
+    start(false, false);
+    ASSERT_TRUE(waitUntil([&] { return app->points()[0].LinkState == kOnline; }));
+    const auto idents = heard(cmd::kIdentify);
+    app->link().SetNodeId(1, 9);
+    ASSERT_TRUE(waitUntil([&] { return app->points().CurPointIndex == 8; }));
+    EXPECT_GT(heard(cmd::kIdentify), idents);
+    ASSERT_TRUE(waitUntil([&] { return app->points()[8].LinkState == kOnline; }));
+}

@@ -1,0 +1,47 @@
+#include "support/TestDatabase.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+
+#include "db/CAdoConnection.h"
+#include "db/DbSchema.h"
+
+namespace vth::test {
+
+void makeInstalledDatabase(const std::string& backupRoot) {
+    std::string error;
+    const std::map<std::string, std::string> passwords = {
+        {"普通用户", "user0"}, {"管理员", "admin1"}, {"高级管理员", "senior2"}};
+    if (!CreateDatabaseFile("./THDataBase.mdb", passwords, error))
+        throw std::runtime_error("test database: " + error);
+    std::filesystem::create_directories(backupRoot);
+    ::setenv("VORN_BACKUP_ROOT", std::filesystem::absolute(backupRoot).c_str(), 1);
+}
+
+std::vector<SampleRow> readSamples(const std::string& path) {
+    CAdoConnection db;
+    std::vector<SampleRow> out;
+    if (!db.ConnectAccess(path, ""))
+        return out;
+    Recordset rs = db.Execute("SELECT ID, SaveTime, Temperature, RH FROM TH_Data ORDER BY ID, SaveTime");
+    for (; !rs.isNull() && !rs.isEOF(); rs.moveNext())
+        out.push_back({rs.getInt("ID"), rs.get("SaveTime"), rs.getFloat("Temperature"),
+                       rs.getFloat("RH")});
+    db.Close();
+    return out;
+}
+
+std::string readPointColumn(const std::string& path, int id, const std::string& column) {
+    CAdoConnection db;
+    if (!db.ConnectAccess(path, ""))
+        return {};
+    Recordset rs = db.Execute("SELECT * FROM Monitor_ID WHERE ID = ?", {static_cast<int64_t>(id)});
+    std::string v = rs.isNull() || rs.isEOF() ? std::string() : rs.get(column);
+    db.Close();
+    return v;
+}
+
+}  // namespace vth::test
