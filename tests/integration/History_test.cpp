@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "SimServer.h"
 #include "app/Recorder.h"
+#include "db/CAdoConnection.h"
 #include "db/MainConnection.h"
 #include "db/NodeStore.h"
 #include "link/NodeFrame.h"
@@ -40,8 +43,9 @@ protected:
         s.ClearAfterSync = clearAfter ? 1 : 0;
         s.AutoSyncNodeTime = 0;
         app->PrepareDatabases();
-        ASSERT_TRUE(app->LoadPoints());
-        ASSERT_TRUE(WriteNowSyncDataID(1, synced));
+        if (app->LoadPoints() && synced != 0) {
+            ASSERT_TRUE(WriteNowSyncDataID(1, synced));
+        }
         app->OpenLink();
         app->link().RequestNodeId();
     }
@@ -177,4 +181,37 @@ TEST_F(HistoryTest, NodeIdChangeDropsQueuedRequestsAndIdentifiesAgain) {
     ASSERT_TRUE(waitUntil([&] { return app->points().CurPointIndex == 8; }));
     EXPECT_GT(heard(cmd::kIdentify), idents);
     ASSERT_TRUE(waitUntil([&] { return app->points()[8].LinkState == kOnline; }));
+}
+
+TEST_F(HistoryTest, LockedDatabaseStopsTheCollectionWithoutLosingARecord) {
+    sim.withNode([](NodeSim& n) { n.generateLog(30); });
+    const auto nodeLog = log();
+    start(false, false);
+    ASSERT_TRUE(waitUntil([&] { return app->link().m_recordCount == 30; }));
+    // Another program holds the write lock of the main file.
+    CAdoConnection other;
+    ASSERT_TRUE(other.ConnectAccess(MainDbPath(), ""));
+    ASSERT_FALSE(other.Execute("BEGIN IMMEDIATE").isNull());
+    EXPECT_EQ(app->replies().StartHistorySync(), NodeReplies::SyncStart::Started);
+    EXPECT_TRUE(notifier.waitForMessage("写入历史温湿度数据时错误！", 10s));
+    ASSERT_TRUE(waitUntil([&] { return app->link().m_syncing == 0; }));
+    // Polling goes on.
+    const auto polls = heard(cmd::kReadRealtime);
+    ASSERT_TRUE(waitUntil([&] { return heard(cmd::kReadRealtime) > polls + 2; }));
+    other.Execute("ROLLBACK");
+    other.Close();
+    EXPECT_EQ(app->replies().StartHistorySync(), NodeReplies::SyncStart::Started);
+    ASSERT_TRUE(waitUntil([&] { return position() == "30"; }, 15s));
+    expectSameRows(test::readSamples(MainDbPath()), expected(nodeLog, 1, 30));
+}
+
+TEST_F(HistoryTest, CorruptDatabaseIsReportedAndTheNodeStillPolled) {
+    for (const char* suffix : {"", "-wal", "-shm"})
+        std::filesystem::remove(MainDbPath() + suffix);
+    std::ofstream(MainDbPath()) << "this is not a database";
+    start(true, false);
+    EXPECT_TRUE(notifier.waitForMessage("备份连接数据库失败！"));
+    EXPECT_TRUE(notifier.waitForMessage("加载ID数据时连接数据库失败！"));
+    ASSERT_TRUE(waitUntil([&] { return app->points()[0].LinkState == kOnline; }));
+    EXPECT_EQ(app->points()[0].Name, "监测点1");
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "link/Crc16.h"
+#include "app/Recorder.h"
 #include "link/NodeFrame.h"
 #include "support/RecordingNotifier.h"
 
@@ -89,4 +90,121 @@ TEST_F(NodeRepliesTest, ShortOrUnknownRepliesChangeNothing) {
     EXPECT_EQ(points[0].LinkState, kNotPolled);
     EXPECT_EQ(points[0].Temp, kNoValue);
     EXPECT_EQ(link.queuedCount(), 0u);
+}
+
+TEST_F(NodeRepliesTest, WriteResultsReadBackOrReport) {
+    replies.OnFrame(reply(0x81, 4, {}));
+    struct Case {
+        uint8_t code;
+        uint8_t result;
+        std::vector<int> queued;  // what the reply adds to the queues
+        const char* message;      // nullptr: none
+    };
+    const Case cases[] = {
+        {0xD2, 1, {0x12}, nullptr},
+        {0xD3, 1, {0x13}, nullptr},
+        {0xD4, 1, {0x14}, nullptr},
+        {0xD5, 1, {0x15}, nullptr},
+        {0xD6, 1, {0x16}, nullptr},
+        {0xD7, 1, {}, nullptr},
+        {0xD1, 1, {}, nullptr},
+        {0xD1, 0, {0x51}, nullptr},  // repeated, without a message
+        {0xD0, 0, {}, "设置节点ID失败，请重新设置！"},
+        {0xD2, 0, {}, "设置节点温度报警上下限失败，请重新设置！"},
+        {0xD3, 2, {}, "设置节点湿度报警上下限失败，请重新设置！"},
+        {0xD4, 0, {}, "设置节点温湿度补差值失败，请重新设置！"},
+        {0xD5, 0, {}, "设置正常态存储时间间隔失败，请重新设置！"},
+        {0xD6, 0, {}, "设置报警态存储时间间隔失败，请重新设置！"},
+        {0xD7, 0, {}, "同步节点时间失败，请检测系统时间是否正确！"},
+    };
+    for (const auto& c : cases) {
+        link.ClearSendQueues();
+        const auto before = notifier.messages().size();
+        // Read-backs go to the node named in the reply, here 9.
+        replies.OnFrame(reply(c.code, 9, {c.result}));
+        EXPECT_EQ(codes(link.queuedRequests()), c.queued) << std::hex << int(c.code);
+        for (const auto& i : link.queuedRequests())
+            EXPECT_EQ(i.frame[1], i.cmd == 0x51 ? 4 : 9) << std::hex << int(c.code);
+        const auto msgs = notifier.messages();
+        if (c.message) {
+            ASSERT_EQ(msgs.size(), before + 1) << std::hex << int(c.code);
+            EXPECT_EQ(msgs.back().text, c.message);
+            EXPECT_EQ(msgs.back().caption, "");
+        } else {
+            EXPECT_EQ(msgs.size(), before) << std::hex << int(c.code);
+        }
+    }
+}
+
+TEST_F(NodeRepliesTest, NodeIdChangeConfirmedDropsEverythingQueuedAndIdentifies) {
+    link.ReadRealtime(4);
+    link.ReadRecord(4, 17);
+    link.SetTempLimits(4, 30.0f, 10.0f);
+    replies.OnFrame(reply(0xD0, 4, {1}));
+    EXPECT_EQ(codes(link.queuedRequests()), (std::vector<int>{0x01}));
+}
+
+TEST_F(NodeRepliesTest, IntervalRepliesSplitSecondsWithEightBitHours) {
+    const struct {
+        uint8_t code;
+        uint32_t seconds;
+        int h, m, s;
+    } cases[] = {{0x95, 90061, 25, 1, 1}, {0x96, 1000000, 21, 46, 40}, {0x95, 1800, 0, 30, 0}};
+    for (const auto& c : cases) {
+        uint8_t d[4];
+        putBe32(d, c.seconds);
+        replies.OnFrame(reply(c.code, 1, {d, d + 4}));
+        const auto& iv = c.code == 0x95 ? settings.NormalInterval : settings.AlarmInterval;
+        EXPECT_EQ(iv.hours, c.h) << c.seconds;
+        EXPECT_EQ(iv.minutes, c.m) << c.seconds;
+        EXPECT_EQ(iv.seconds, c.s) << c.seconds;
+    }
+}
+
+TEST_F(NodeRepliesTest, RecordRepliesOutsideARunningCollectionAreIgnored) {
+    uint8_t d[12] = {};
+    putBe32(d, 1);
+    putBe32(d + 4, 3600);
+    replies.OnFrame(reply(0x99, 1, {d, d + 12}));
+    EXPECT_EQ(link.queuedCount(), 0u);
+    EXPECT_EQ(link.m_syncedCount, 0u);
+}
+
+TEST_F(NodeRepliesTest, ManualStartRefusesWhileBusyOrWhenEverythingIsCollected) {
+    EXPECT_EQ(replies.StartHistorySync(), NodeReplies::SyncStart::AllDone);
+    EXPECT_TRUE(notifier.waitForMessage("所有数据已经同步完成！"));
+    link.m_recordCount = 10;
+    link.m_syncedCount = 4;
+    EXPECT_EQ(replies.StartHistorySync(), NodeReplies::SyncStart::Started);
+    ASSERT_EQ(link.queuedCount(), 1u);
+    EXPECT_EQ(be32(link.queuedRequests()[0].frame, 6), 5u);
+    EXPECT_EQ(replies.StartHistorySync(), NodeReplies::SyncStart::Busy);
+    EXPECT_TRUE(notifier.waitForMessage("正在同步数据！"));
+}
+
+TEST_F(NodeRepliesTest, GivingUpOnTheAwaitedRecordEndsTheCollection) {
+    link.m_recordCount = 10;
+    link.m_syncedCount = 4;
+    replies.StartHistorySync();
+    const Instruct awaited = link.queuedRequests()[0];
+    replies.OnGiveUp(awaited);
+    EXPECT_EQ(link.m_syncing, 0);
+    EXPECT_EQ(link.m_syncedCount, 4u);
+    // The operator can start it again from the same record.
+    EXPECT_EQ(replies.StartHistorySync(), NodeReplies::SyncStart::Started);
+}
+
+TEST(Recorder, ClockBefore2016IsRefused) {
+    std::tm t{};
+    t.tm_mday = 31;
+    t.tm_mon = 11;
+    t.tm_year = 2015 - 1900;
+    t.tm_hour = 23;
+    t.tm_isdst = -1;
+    EXPECT_FALSE(Recorder::ClockIsValid(std::mktime(&t)));
+    t.tm_year = 2016 - 1900;
+    t.tm_mon = 0;
+    t.tm_mday = 1;
+    t.tm_hour = 0;
+    EXPECT_TRUE(Recorder::ClockIsValid(std::mktime(&t)));
 }
