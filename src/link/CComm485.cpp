@@ -89,6 +89,19 @@ void CComm485::PushInstruct(const Instruct& ins) {
     m_evTxReady.notify_one();
 }
 
+CComm485::SendHold::SendHold(CComm485& link) : m_link(link) {
+    std::lock_guard lock(m_link.m_txLock);
+    ++m_link.m_holds;
+}
+
+CComm485::SendHold::~SendHold() {
+    {
+        std::lock_guard lock(m_link.m_txLock);
+        --m_link.m_holds;
+    }
+    m_link.m_evTxReady.notify_one();
+}
+
 void CComm485::ClearSendQueues() {
     std::lock_guard lock(m_txLock);
     for (auto& q : m_txQueue)
@@ -319,6 +332,8 @@ void CComm485::writerLoop() {
             m_evTxReady.wait(lock, [&] {
                 if (m_stop)
                     return true;
+                if (m_holds > 0)
+                    return false;
                 for (const auto& queue : m_txQueue)
                     if (!queue.empty())
                         return true;

@@ -54,6 +54,18 @@ public:
     void OnDeviceChange();
 
     void PushInstruct(const Instruct& ins);
+    // While a hold lives the writer picks no new request, so requests queued together are
+    // served by their priorities rather than by who was first.
+    class SendHold {
+    public:
+        explicit SendHold(CComm485& link);
+        ~SendHold();
+        SendHold(const SendHold&) = delete;
+        SendHold& operator=(const SendHold&) = delete;
+
+    private:
+        CComm485& m_link;
+    };
     // Empties all four send queues (a node ID change makes every queued request stale).
     void ClearSendQueues();
     std::size_t queuedCount() const;
@@ -122,6 +134,7 @@ private:
     mutable std::mutex m_txLock;
     std::condition_variable m_evTxReady;
     uint64_t m_nextSeq = 0;
+    int m_holds = 0;  // guarded by m_txLock
 
     std::mutex m_replyLock;
     std::condition_variable m_evReply;

@@ -57,6 +57,8 @@ void NodeReplies::onIdentify(const RxInstruct& rx) {
     m_notifier.tileBound(0, index);
     m_notifier.pointChanged(index);
 
+    // The clock setting goes out before the settings reads even if the writer is idle.
+    const CComm485::SendHold hold(m_link);
     m_link.ReadTempLimits(n);
     m_link.ReadRHLimits(n);
     m_link.ReadDValues(n);
