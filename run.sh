@@ -25,6 +25,23 @@ fi
 
 demo="$root/demo"
 mkdir -p "$demo"
+
+# The database as installed, made once; its initial passwords are kept beside it
+# (readable by this user only) so every run can show them again.
+if [ ! -e "$demo/THDataBase.mdb" ]; then
+  ( umask 077
+    "$root/build/tools/dbinit/vorn-th-dbinit" "$demo/THDataBase.mdb" >"$demo/passwords.txt" )
+fi
+if [ -s "$demo/passwords.txt" ]; then
+  echo "Accounts of the demo database (from demo/passwords.txt):"
+  sed 's/^/  /' "$demo/passwords.txt"
+fi
+# Pictures and alarm tones the program expects, drawn by our own tool when missing.
+if [ -x "$root/build/tools/demo-assets/vorn-demo-assets" ]; then
+  "$root/build/tools/demo-assets/vorn-demo-assets" "$demo"
+fi
+# The backup database stays inside the demo directory too.
+export VORN_BACKUP_ROOT="${VORN_BACKUP_ROOT:-$demo}"
 sim_pid=""
 cleanup() { [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null; wait 2>/dev/null || true; }
 trap cleanup EXIT

@@ -5,13 +5,22 @@
 #include <string>
 
 #include "app/HeadlessApp.h"
+#ifdef VTH_WITH_UI
+#include "app/WindowedApp.h"
+#endif
 
 namespace {
 
 void usage() {
     std::puts(
         "Usage: vorn-th-recorder [--headless] [--version]\n"
-        "  Runs in the current working directory (sys.ini, THDataBase.mdb, ...).\n"
+#ifdef VTH_WITH_UI
+        "  Runs in the current working directory (sys.ini, THDataBase.mdb, ...), with its\n"
+        "  windows unless --headless is given.\n"
+#else
+        "  Runs in the current working directory (sys.ini, THDataBase.mdb, ...); this build\n"
+        "  has no windows and always runs headless.\n"
+#endif
         "  --headless  no windows: status lines and messages on standard error");
 }
 
@@ -37,7 +46,12 @@ int main(int argc, char** argv) {
         usage();
         return 2;
     }
+#ifdef VTH_WITH_UI
+    if (!headless)
+        return vth::RunWindowed(argc, argv);
+#else
     (void)headless;
+#endif
     // Block the end signals before any thread starts so only the main thread takes them.
     sigset_t set;
     sigemptyset(&set);

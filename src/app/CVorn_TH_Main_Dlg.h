@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QWidget>
+#include <array>
+
+namespace vth {
+
+class Recorder;
+class CVorn_TH_Main_RealData_ChildDlg;
+
+// The page container: the six pages, made at its first showing, one shown at a time.
+class CVorn_TH_Main_Dlg : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kFirstPage = 132;  // real-time data
+    static constexpr int kLastPage = 137;   // floor plans
+
+    CVorn_TH_Main_Dlg(Recorder& app, QWidget* parent = nullptr);
+
+    bool pagesCreated() const { return m_pages[0] != nullptr; }
+    // The page of a dialog template number 132…137; null before the pages exist.
+    QWidget* page(int templateId) const;
+    CVorn_TH_Main_RealData_ChildDlg* realDataPage() const { return m_realData; }
+    int currentPage() const { return m_current; }
+
+    // Shows the page and hides the other five; any other number changes nothing.
+    // False in that case.
+    bool ShowPage(int templateId);
+
+    // The link's notifications, passed to the real-time page (remembered until it exists).
+    void onPointChanged(int pointIndex);
+    void onTileBound(int tileIndex, int pointIndex);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void createPages();
+
+    Recorder& m_app;
+    std::array<QWidget*, kLastPage - kFirstPage + 1> m_pages{};
+    CVorn_TH_Main_RealData_ChildDlg* m_realData = nullptr;
+    int m_current = 0;
+    int m_pendingTile = -1;
+    int m_pendingPoint = -1;
+};
+
+}  // namespace vth

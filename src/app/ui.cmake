@@ -1,0 +1,12 @@
+target_sources(vth_ui PRIVATE
+  app/CVorn_TH_Btn_Dlg.cpp
+  app/CVorn_TH_Main_Dlg.cpp
+  app/CVorn_TH_RecorderDlg.cpp
+  app/CVorn_TH_State_Dlg.cpp
+  app/CVorn_TH_Title_Dlg.cpp
+  app/PlaceholderDlg.cpp
+  app/QtNotifier.cpp
+  app/RestartProgram.cpp
+  app/TtyDeviceMonitor.cpp
+  app/WindowedApp.cpp
+)

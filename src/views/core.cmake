@@ -1,0 +1,4 @@
+target_sources(vth_core PRIVATE
+  views/TileContent.cpp
+  views/TileLayout.cpp
+)
