@@ -18,7 +18,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVTH_BUILD_UI=ON >/dev/null
 if ! cmake --build build >build/run-build.log 2>&1; then
   cat build/run-build.log; exit 1
 fi

@@ -16,7 +16,7 @@ build() {  # dir, cmake options...
   grep -iE 'warning:' "$dir/build.log" || true
 }
 
-build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVTH_BUILD_UI=ON
 ctest --test-dir build --output-on-failure -j"$jobs" --timeout 300
 
 if [ "${VTH_SKIP_SANITIZERS:-0}" != 1 ]; then
