@@ -1,5 +1,7 @@
 #include "db/DbValue.h"
 
+#include "link/NodeFrame.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -11,12 +13,6 @@ double OneDecimal(double value) {
     return std::strtod(buf, nullptr);
 }
 
-std::string SaveTimeText(std::time_t t) {
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
-    return buf;
-}
+std::string SaveTimeText(std::time_t t) { return formatLocalTime(t); }
 
 }  // namespace vth

@@ -22,6 +22,7 @@
 #include "link/NodeFrame.h"
 #include "support/RecordingNotifier.h"
 #include "support/TempDir.h"
+#include "UiTestSupport.h"
 
 using namespace vth;
 
@@ -54,21 +55,8 @@ protected:
         return w;
     }
 
-    // Replaces an edit's text the way an operator does: select all, type over it.
-    // Chinese arrives as the input method's committed text.
     void retype(QLineEdit* edit, const QString& text) {
-        edit->setFocus();
-        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(edit, Qt::Key_Delete);
-        bool ascii = true;
-        for (QChar c : text) ascii = ascii && c.unicode() < 0x80;
-        if (ascii) {
-            QTest::keyClicks(edit, text);
-        } else {
-            QInputMethodEvent commit;
-            commit.setCommitString(text);
-            QApplication::sendEvent(edit, &commit);
-        }
+        test::typeInto(edit, text);
         ASSERT_EQ(edit->text(), text);
     }
 

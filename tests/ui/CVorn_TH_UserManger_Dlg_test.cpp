@@ -28,6 +28,7 @@
 #include "settings/UserAccounts.h"
 #include "support/RecordingNotifier.h"
 #include "support/TempDir.h"
+#include "UiTestSupport.h"
 
 using namespace vth;
 
@@ -36,20 +37,7 @@ namespace {
 const std::map<std::string, std::string> kPasswords = {
     {"普通用户", "user0"}, {"管理员", "admin1"}, {"高级管理员", "senior2"}};
 
-void type(QLineEdit* edit, const QString& text) {
-    edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(edit, Qt::Key_Delete);
-    bool ascii = true;
-    for (QChar c : text) ascii = ascii && c.unicode() < 0x80;
-    if (ascii) {
-        QTest::keyClicks(edit, text);
-    } else {
-        QInputMethodEvent commit;  // how Chinese arrives from the input method
-        commit.setCommitString(text);
-        QApplication::sendEvent(edit, &commit);
-    }
-}
+void type(QLineEdit* edit, const QString& text) { test::typeInto(edit, text); }
 
 template <typename W>
 W* child(QWidget* parent, const char* name) {

@@ -7,6 +7,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <chrono>
 #include <functional>
@@ -15,6 +18,24 @@
 #include "widgets/UiFonts.h"
 
 namespace vth::test {
+
+// Replaces an edit's text the way an operator does: select all, type over it. Chinese
+// arrives as the input method's committed text.
+inline void typeInto(QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    bool ascii = true;
+    for (QChar c : text)
+        ascii = ascii && c.unicode() < 0x80;
+    if (ascii) {
+        QTest::keyClicks(edit, text);
+    } else {
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(edit, &commit);
+    }
+}
 
 // The windows' font names map to the installed fonts, as at program start. The
 // QApplication itself comes from the shared test environment (support/QtTestApp).

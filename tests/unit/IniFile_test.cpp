@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/Gbk.h"
+#include "support/GbkBytes.h"
 #include "support/TempDir.h"
 
 using namespace vth;
@@ -17,11 +18,7 @@ using vth::test::TempDir;
 
 namespace {
 
-std::string gbk(const std::string& utf8) {
-    auto bytes = utf8ToGbk(utf8);
-    EXPECT_TRUE(bytes) << utf8;
-    return bytes.value_or("");
-}
+using test::gbk;
 
 // An ini file on disk, written as GBK bytes the way the Windows build left it.
 class IniFileTest : public ::testing::Test {

@@ -7,6 +7,7 @@
 
 #include "app/Gbk.h"
 #include "app/IniFile.h"
+#include "support/GbkBytes.h"
 #include "support/TempDir.h"
 
 using namespace vth;
@@ -14,11 +15,7 @@ using vth::test::TempDir;
 
 namespace {
 
-std::string gbk(const std::string& utf8) {
-    auto bytes = utf8ToGbk(utf8);
-    EXPECT_TRUE(bytes) << utf8;
-    return bytes.value_or("");
-}
+using test::gbk;
 
 constexpr int kKeyCount = static_cast<int>(SysKey::Count);
 
