@@ -2,6 +2,10 @@
 #include "SimServer.h"
 #include "UiFixture.h"
 #include "app/CVorn_TH_Main_Dlg.h"
+#include "db/DbSession.h"
+
+#include <QLineEdit>
+#include <QPushButton>
 #include "settings/CVorn_TH_IDSet_Dlg.h"
 #include "views/CVorn_TH_ID_Show_ChildDlg.h"
 #include "views/CVorn_TH_Main_RealData_ChildDlg.h"
@@ -222,3 +226,56 @@ TEST_F(RealDataPageTest, PagingButtonsWalkThePagesWithinTheirBounds) {
 }
 
 }  // namespace
+
+TEST_F(RealDataPageTest, PointSettingsFromTheTileReachTheNodeAndComeBack) {
+    makeDatabase();
+    SimServer sim(NodeSim(1));
+    sim.withNode([](NodeSim& n) { n.setLiveModel({23.4, 56.7, 0.0, 0.0, 600.0, 0.0}); });
+    useSimulator(sim);
+    auto w = open();
+    CVorn_TH_ID_Show_ChildDlg* tile = page(*w)->tile(0);
+    ASSERT_TRUE(test::pumpUntil([&] { return tile->content().showValues; }));
+    w->app().UserLevel() = 1;
+
+    // The operator types a new upper temperature limit and a new name, then OK.
+    auto seen = test::handleNextModal([&](QWidget* d) {
+        auto* dlg = qobject_cast<CVorn_TH_IDSet_Dlg*>(d);
+        ASSERT_NE(dlg, nullptr);
+        test::typeInto(dlg->findChild<QLineEdit*>("edit1094"), "25.3");
+        test::typeInto(dlg->findChild<QLineEdit*>("edit1095"), "-5");
+        QTest::mouseClick(dlg->findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+    });
+    QTest::mouseDClick(tile, Qt::LeftButton);
+    ASSERT_TRUE(*seen);
+
+    // The node stored what it was sent (252 tenths); its read-back is what the program keeps.
+    ASSERT_TRUE(test::pumpUntil([&] {
+        int16_t up = 0;
+        sim.withNode([&](NodeSim& n) { up = n.settings().tempUp; });
+        return up == 252;
+    }));
+    ASSERT_TRUE(test::pumpUntil([&] { return w->app().points()[0].TempWarnUp == 25.2f; }));
+    EXPECT_FLOAT_EQ(w->app().points()[0].TempWarnLow, -5.0f);
+    ASSERT_TRUE(test::pumpUntil([&] {
+        DbSession s;
+        Recordset rs = s.db().Execute("SELECT TempWarnUp FROM Monitor_ID WHERE ID = 1");
+        return !rs.isNull() && rs.get("TempWarnUp") == "25.2";
+    }));
+    // The tile judges against the new limits: 23.4 is inside 25.2 / -5.
+    EXPECT_TRUE(tile->content().showValues);
+    EXPECT_EQ(tile->content().tempColour, tile::kNormal);
+
+    // A name change is stored and shown on the tile at once.
+    auto renamed = test::handleNextModal([&](QWidget* d) {
+        auto* dlg = qobject_cast<CVorn_TH_IDSet_Dlg*>(d);
+        ASSERT_NE(dlg, nullptr);
+        test::typeInto(dlg->findChild<QLineEdit*>("edit1007"), QString::fromUtf8("冷库'A\""));
+        QTest::mouseClick(dlg->findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+    });
+    QTest::mouseDClick(tile, Qt::LeftButton);
+    ASSERT_TRUE(*renamed);
+    EXPECT_EQ(tile->content().title, "冷库'A\"");
+    DbSession s;
+    EXPECT_EQ(s.db().Execute("SELECT ID_Name FROM Monitor_ID WHERE ID = 1").get("ID_Name"),
+              "冷库'A\"");
+}
