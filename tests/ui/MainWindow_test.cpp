@@ -1,6 +1,9 @@
 // The main window as the operator meets it: start-up, areas, page switching, the
 // protected buttons, the title bar and the exit question.
+#include <QComboBox>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QPaintEvent>
 #include <QRegularExpression>
 #include <QScreen>
@@ -160,6 +163,46 @@ TEST_F(MainWindowTest, ProtectedButtonsRefuseOrdinaryUsersAndOpenForAdministrato
         }
     }
     EXPECT_EQ(m_ops.messages().size(), before + 2);
+}
+
+TEST_F(MainWindowTest, LoggingInAsAdministratorLiftsTheRefusal) {
+    makeDatabase();
+    auto w = open();
+    const auto logIn = [&](const char* account, const char* password) {
+        return test::handleNextModal([&](QWidget* d) {
+            auto* dlg = qobject_cast<CVorn_TH_UserManger_Dlg*>(d);
+            ASSERT_NE(dlg, nullptr);
+            test::typeInto(dlg->findChild<QComboBox*>("comboUser")->lineEdit(),
+                           QString::fromUtf8(account));
+            test::typeInto(dlg->findChild<QLineEdit*>("editPassword"), password);
+            QTest::mouseClick(dlg->findChild<QPushButton*>("btnSwitch"), Qt::LeftButton);
+        });
+    };
+    auto seen = test::handleNextModal(nullptr, 300ms);
+    QTest::mouseClick(w->buttonBar()->button(1006), Qt::LeftButton);
+    test::pumpFor(350ms);
+    EXPECT_FALSE(*seen);
+    EXPECT_EQ(messageCount(kNoPermission), 1);
+
+    // A wrong password changes nothing.
+    seen = logIn("管理员", "wrong");
+    QTest::mouseClick(w->buttonBar()->button(1008), Qt::LeftButton);
+    ASSERT_TRUE(*seen);
+    EXPECT_EQ(w->app().UserLevel(), 0);
+    EXPECT_EQ(messageCount("密码错误，请重新输入！"), 1);
+
+    seen = logIn("管理员", "u1-pass");
+    QTest::mouseClick(w->buttonBar()->button(1008), Qt::LeftButton);
+    ASSERT_TRUE(*seen);
+    EXPECT_EQ(w->app().UserLevel(), 1);
+    EXPECT_EQ(w->titleBar()->userText().toStdString(), "用户类型： 管理员");
+
+    QString shown;
+    seen = test::handleNextModal([&](QWidget* d) { shown = d->windowTitle(); });
+    QTest::mouseClick(w->buttonBar()->button(1006), Qt::LeftButton);
+    EXPECT_TRUE(*seen);
+    EXPECT_EQ(shown.toStdString(), "设备管理");
+    EXPECT_EQ(messageCount(kNoPermission), 1);
 }
 
 // Records the areas a widget was asked to repaint.
