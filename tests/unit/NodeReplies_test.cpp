@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "link/Crc16.h"
@@ -207,4 +208,36 @@ TEST(Recorder, ClockBefore2016IsRefused) {
     t.tm_mday = 1;
     t.tm_hour = 0;
     EXPECT_TRUE(Recorder::ClockIsValid(std::mktime(&t)));
+}
+
+TEST_F(NodeRepliesTest, RandomShortRepliesChangeNothing) {
+    // Replies are accepted by length and check value alone; one that stops before the
+    // fields its handler reads must leave every trace of the program untouched.
+    std::mt19937 rng(7);
+    const struct {
+        uint8_t code;
+        std::size_t dataNeeded;
+    } kinds[] = {{0x90, 4}, {0x92, 4}, {0x93, 4}, {0x94, 4}, {0x95, 4}, {0x96, 4}, {0x98, 4},
+                 {0x99, 12}, {0xD0, 1}, {0xD1, 1}, {0xD2, 1}, {0xD3, 1}, {0xD4, 1}, {0xD5, 1},
+                 {0xD6, 1}, {0xD7, 1}};
+    const auto snapshot = [&] {
+        const MonitorPoint& p = points.current();
+        return std::vector<double>{p.Temp, p.RH, p.TempWarnUp, p.TempWarnLow, p.RHWarnUp,
+                                   p.RHWarnLow, p.TempDValue, p.RHDValue,
+                                   static_cast<double>(p.LinkState),
+                                   static_cast<double>(settings.NormalInterval.minutes),
+                                   static_cast<double>(settings.AlarmInterval.minutes),
+                                   static_cast<double>(link.m_recordCount),
+                                   static_cast<double>(link.queuedCount()),
+                                   static_cast<double>(notifier.messages().size())};
+    };
+    for (int round = 0; round < 2000; ++round) {
+        const auto& k = kinds[rng() % std::size(kinds)];
+        std::vector<uint8_t> data(rng() % k.dataNeeded);
+        for (auto& b : data)
+            b = static_cast<uint8_t>(rng());
+        const auto before = snapshot();
+        replies.OnFrame(reply(k.code, static_cast<uint8_t>(1 + rng() % 255), data));
+        ASSERT_EQ(snapshot(), before) << std::hex << int(k.code) << " with " << data.size();
+    }
 }
