@@ -1,5 +1,7 @@
 #include "link/PosixSerialPort.h"
 
+#include "link/WriteAll.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -151,31 +153,7 @@ bool PosixSerialPort::write(const uint8_t* data, std::size_t len) {
         return false;
     // Same budget as the driver time-outs of the original port set-up: 500 ms plus
     // 100 ms per byte.
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(500 + 100 * len);
-    std::size_t done = 0;
-    while (done < len) {
-        const ssize_t w = ::write(m_fd, data + done, len - done);
-        if (w > 0) {
-            done += static_cast<std::size_t>(w);
-            continue;
-        }
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
-            return false;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                              deadline - std::chrono::steady_clock::now())
-                              .count();
-        if (left <= 0)
-            return false;
-        pollfd p{m_fd, POLLOUT, 0};
-        if (::poll(&p, 1, static_cast<int>(left)) < 0 && errno != EINTR)
-            return false;
-        if (p.revents & (POLLERR | POLLHUP | POLLNVAL))
-            return false;
-    }
-    return true;
+    return writeAllWithin(m_fd, data, len, std::chrono::milliseconds(500 + 100 * len));
 }
 
 void PosixSerialPort::wake() {

@@ -1,5 +1,7 @@
 #include "SimServer.h"
 
+#include "link/WriteAll.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
@@ -293,29 +295,9 @@ bool SimServer::sleepMs(int ms) {
 
 bool SimServer::writeAll(std::span<const uint8_t> bytes) {
     std::lock_guard lock(m_writeMutex);
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(kWriteBudgetMs);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t w = ::write(m_lineFd, bytes.data() + done, bytes.size() - done);
-        if (w > 0) {
-            done += static_cast<std::size_t>(w);
-            continue;
-        }
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
-            return false;
-        // Nobody drains the line: wait a little, then drop the rest as a bus would.
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                              deadline - std::chrono::steady_clock::now())
-                              .count();
-        if (left <= 0)
-            return false;
-        pollfd p{m_lineFd, POLLOUT, 0};
-        ::poll(&p, 1, static_cast<int>(std::min<long long>(left, 50)));
-    }
-    return true;
+    // Nobody drains the line: wait a little, then drop the rest as a bus would.
+    return writeAllWithin(m_lineFd, bytes.data(), bytes.size(),
+                          std::chrono::milliseconds(kWriteBudgetMs));
 }
 
 bool SimServer::sendRaw(std::span<const uint8_t> bytes) {
