@@ -153,13 +153,13 @@ TEST_F(HistoryTest, ConfirmedLimitWriteIsReadBackAndStored) {
 
 TEST_F(HistoryTest, RefusedWritesShowTheirMessages) {
     start(false, false);
-    ASSERT_TRUE(waitUntil([&] { return app->points()[0].LinkState == kOnline; }));
+    // The node's own limit, read and stored after identification.
+    ASSERT_TRUE(waitUntil([&] { return test::readPointColumn(MainDbPath(), 1, "TempWarnUp") == "35.0"; }));
     sim.setRefuseWrites(true);
     app->link().SetTempLimits(1, 30.0f, 10.0f);
     app->link().SetNormalInterval(1, 600);
     EXPECT_TRUE(notifier.waitForMessage("设置节点温度报警上下限失败，请重新设置！"));
     EXPECT_TRUE(notifier.waitForMessage("设置正常态存储时间间隔失败，请重新设置！"));
-    // The node kept its own limit, which identification had read and stored.
     EXPECT_EQ(test::readPointColumn(MainDbPath(), 1, "TempWarnUp"), "35.0");
     EXPECT_FLOAT_EQ(app->points()[0].TempWarnUp, 35.0f);
 }
