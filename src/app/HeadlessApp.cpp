@@ -1,9 +1,9 @@
 #include "app/HeadlessApp.h"
 
 #include <signal.h>
-#include <time.h>
 
 #include <cstdio>
+#include <ctime>
 
 #include "app/ConsoleNotifier.h"
 #include "app/Recorder.h"
@@ -12,25 +12,18 @@
 namespace vth {
 
 namespace {
-// Waits for SIGINT/SIGTERM (blocked by the caller) or stop(); checks the flag every 100 ms.
-void waitForEnd(const std::atomic<bool>& stop, bool signals) {
+void waitForEndSignal() {
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, SIGINT);
     sigaddset(&set, SIGTERM);
-    const timespec tick{0, 100'000'000};
-    while (!stop) {
-        if (!signals) {
-            nanosleep(&tick, nullptr);
-            continue;
-        }
-        if (sigtimedwait(&set, nullptr, &tick) > 0)
-            return;
+    int sig = 0;
+    while (sigwait(&set, &sig) != 0) {
     }
 }
 }  // namespace
 
-int HeadlessApp::run(bool waitForSignal) {
+int HeadlessApp::run() {
     if (!Recorder::ClockIsValid(std::time(nullptr))) {
         std::fprintf(m_out, "%s: %s\n", Recorder::kClockErrorCaption, Recorder::kClockErrorText);
         return 1;
@@ -51,7 +44,7 @@ int HeadlessApp::run(bool waitForSignal) {
     app.LoadPoints();
     app.link().RequestNodeId();
 
-    waitForEnd(m_stopRequested, waitForSignal);
+    waitForEndSignal();
     app.Shutdown();
     notifier.printLine("stopped");
     return 0;
