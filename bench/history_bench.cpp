@@ -12,7 +12,7 @@
 #include <mutex>
 
 #include "SimServer.h"
-#include "app/Recorder.h"
+#include "link/Recorder.h"
 #include "db/DbSchema.h"
 #include "db/NodeStore.h"
 

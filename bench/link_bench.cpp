@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "SimServer.h"
-#include "app/Notifier.h"
-#include "app/SysSettings.h"
+#include "common/Notifier.h"
+#include "common/SysSettings.h"
 #include "link/CComm485.h"
 
 using Clock = std::chrono::steady_clock;

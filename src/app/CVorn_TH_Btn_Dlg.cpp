@@ -3,7 +3,7 @@
 #include <QPainter>
 
 #include "app/PlaceholderDlg.h"
-#include "app/Recorder.h"
+#include "link/Recorder.h"
 #include "settings/CVorn_TH_UserManger_Dlg.h"
 #include "widgets/CIconButton.h"
 #include "widgets/IconArt.h"

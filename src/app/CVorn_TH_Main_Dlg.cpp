@@ -1,6 +1,6 @@
 #include "app/CVorn_TH_Main_Dlg.h"
 
-#include "app/Recorder.h"
+#include "link/Recorder.h"
 #include "views/CVorn_TH_Main_RealData_ChildDlg.h"
 
 namespace vth {

@@ -3,7 +3,7 @@
 #include <QWidget>
 
 #include "app/QtNotifier.h"
-#include "app/Recorder.h"
+#include "link/Recorder.h"
 
 namespace vth {
 

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "app/Recorder.h"
+#include "link/Recorder.h"
 #include "widgets/SkinBitmap.h"
 #include "widgets/UiFonts.h"
 

@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <ctime>
 
-#include "app/Recorder.h"
+#include "link/Recorder.h"
 #include "widgets/CIconButton.h"
 #include "widgets/IconArt.h"
 #include "widgets/SkinBitmap.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <mutex>
 
-#include "app/Notifier.h"
+#include "common/Notifier.h"
 #include "link/PointTable.h"
 
 namespace vth {

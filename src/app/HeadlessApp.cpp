@@ -6,7 +6,7 @@
 #include <ctime>
 
 #include "app/ConsoleNotifier.h"
-#include "app/Recorder.h"
+#include "link/Recorder.h"
 #include "app/SyncRateMeter.h"
 
 namespace vth {

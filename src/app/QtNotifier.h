@@ -7,7 +7,7 @@
 #include <functional>
 #include <mutex>
 
-#include "app/Notifier.h"
+#include "common/Notifier.h"
 
 namespace vth {
 

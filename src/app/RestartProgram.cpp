@@ -4,7 +4,7 @@
 #include <QProcess>
 #include <filesystem>
 
-#include "app/Notifier.h"
+#include "common/Notifier.h"
 
 namespace vth {
 

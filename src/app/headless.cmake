@@ -1,6 +1,5 @@
 target_sources(vth_core PRIVATE
   app/ConsoleNotifier.cpp
   app/HeadlessApp.cpp
-  app/Recorder.cpp
   app/SyncRateMeter.cpp
 )

@@ -4,7 +4,7 @@
 #include <ctime>
 #include <optional>
 
-#include "app/Notifier.h"
+#include "common/Notifier.h"
 #include "link/PointTable.h"
 
 namespace vth {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/Notifier.h"
+#include "common/Notifier.h"
 
 namespace vth {
 

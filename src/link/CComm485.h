@@ -11,9 +11,9 @@
 #include <string>
 #include <thread>
 
-#include "app/Notifier.h"
-#include "app/Relaxed.h"
-#include "app/SysSettings.h"
+#include "common/Notifier.h"
+#include "common/Relaxed.h"
+#include "common/SysSettings.h"
 #include "link/FrameAssembler.h"
 #include "link/Instruct.h"
 #include "link/PointTable.h"

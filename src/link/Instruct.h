@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/Relaxed.h"
+#include "common/Relaxed.h"
 
 namespace vth {
 

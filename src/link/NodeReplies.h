@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "app/Notifier.h"
-#include "app/SysSettings.h"
+#include "common/Notifier.h"
+#include "common/SysSettings.h"
 #include "link/CComm485.h"
 #include "link/Instruct.h"
 #include "link/PointTable.h"

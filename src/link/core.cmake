@@ -8,4 +8,5 @@ target_sources(vth_core PRIVATE
   link/NodeReplies.cpp
   link/NodeSettingsReplies.cpp
   link/HistoryReplies.cpp
+  link/Recorder.cpp
 )

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/Recorder.h"
+#include "link/Recorder.h"
 #include "settings/UserAccounts.h"
 
 namespace vth {

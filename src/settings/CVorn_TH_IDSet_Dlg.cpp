@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/Recorder.h"
+#include "link/Recorder.h"
 
 namespace vth {
 

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/Recorder.h"
+#include "link/Recorder.h"
 #include "settings/CVorn_ChangePasswordDlg.h"
 #include "settings/UserAccounts.h"
 

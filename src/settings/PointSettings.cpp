@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "app/Recorder.h"
+#include "link/Recorder.h"
 #include "db/DbSession.h"
 #include "db/DbStatements.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/Notifier.h"
-#include "app/Relaxed.h"
+#include "common/Notifier.h"
+#include "common/Relaxed.h"
 
 namespace vth {
 

@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "app/Recorder.h"
+#include "link/Recorder.h"
 #include "settings/CVorn_TH_IDSet_Dlg.h"
 #include "widgets/UiFonts.h"
 

@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "app/Recorder.h"
+#include "link/Recorder.h"
 #include "views/CVorn_TH_ID_Show_ChildDlg.h"
 #include "widgets/CIconButton.h"
 #include "widgets/IconArt.h"

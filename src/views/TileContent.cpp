@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/Gbk.h"
+#include "common/Gbk.h"
 
 namespace vth {
 

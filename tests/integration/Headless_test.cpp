@@ -4,7 +4,7 @@
 #include <signal.h>
 
 #include "SimServer.h"
-#include "app/IniFile.h"
+#include "common/IniFile.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
 #include "support/TestDatabase.h"

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "SimServer.h"
-#include "app/Recorder.h"
+#include "link/Recorder.h"
 #include "db/CAdoConnection.h"
 #include "db/MainConnection.h"
 #include "db/NodeStore.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Recorder.h"
+#include "link/Recorder.h"
 #include "db/DbSchema.h"
 #include "db/DbSession.h"
 #include "db/MainConnection.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/Gbk.h"
+#include "common/Gbk.h"
 
 namespace vth::test {
 

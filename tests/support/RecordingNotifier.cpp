@@ -36,6 +36,31 @@ bool RecordingNotifier::askYesNo(const std::string& text, const std::string& cap
     return yes;
 }
 
+void RecordingNotifier::raiseCondition(Condition c, const std::string& text) {
+    std::lock_guard lock(m_mutex);
+    m_conditionEvents.push_back("raise: " + text);
+    if (std::find(m_active.begin(), m_active.end(), c) == m_active.end())
+        m_active.push_back(c);
+    m_cv.notify_all();
+}
+
+void RecordingNotifier::clearCondition(Condition c, const std::string& text) {
+    std::lock_guard lock(m_mutex);
+    m_conditionEvents.push_back("clear: " + text);
+    m_active.erase(std::remove(m_active.begin(), m_active.end(), c), m_active.end());
+    m_cv.notify_all();
+}
+
+std::vector<std::string> RecordingNotifier::conditionEvents() const {
+    std::lock_guard lock(m_mutex);
+    return m_conditionEvents;
+}
+
+bool RecordingNotifier::conditionActive(Condition c) const {
+    std::lock_guard lock(m_mutex);
+    return std::find(m_active.begin(), m_active.end(), c) != m_active.end();
+}
+
 void RecordingNotifier::answerNext(bool yes) {
     std::lock_guard lock(m_mutex);
     m_answers.push_back(yes);

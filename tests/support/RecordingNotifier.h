@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/Notifier.h"
+#include "common/Notifier.h"
 
 namespace vth::test {
 
@@ -24,11 +24,16 @@ public:
     void tileBound(int tileIndex, int pointIndex) override;
     void showMessage(const std::string& text, const std::string& caption) override;
     bool askYesNo(const std::string& text, const std::string& caption) override;
+    void raiseCondition(Condition c, const std::string& text) override;
+    void clearCondition(Condition c, const std::string& text) override;
 
     void answerNext(bool yes);
     std::vector<Message> messages() const;
     std::vector<Message> questions() const;
     int changes(int pointIndex) const;
+    // Every raise and clear in order, as "raise: text" / "clear: text".
+    std::vector<std::string> conditionEvents() const;
+    bool conditionActive(Condition c) const;
     int boundPoint() const;  // last point bound to tile 0, -1 if none
     bool waitForMessage(const std::string& text,
                         std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
@@ -41,6 +46,8 @@ private:
     std::deque<bool> m_answers;
     std::vector<int> m_changes = std::vector<int>(255, 0);
     int m_bound = -1;
+    std::vector<std::string> m_conditionEvents;
+    std::vector<Condition> m_active;
 };
 
 }  // namespace vth::test

@@ -18,7 +18,7 @@
 #include <memory>
 #include <string>
 
-#include "app/Recorder.h"
+#include "link/Recorder.h"
 #include "db/DbSchema.h"
 #include "db/DbSession.h"
 #include "db/MainConnection.h"

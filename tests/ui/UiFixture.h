@@ -15,7 +15,7 @@
 
 #include "UiTestSupport.h"
 #include "app/CVorn_TH_RecorderDlg.h"
-#include "app/IniFile.h"
+#include "common/IniFile.h"
 #include "db/DbHandleKeeper.h"
 #include "db/DbSchema.h"
 #include "support/RecordingNotifier.h"

@@ -1,4 +1,4 @@
-#include "app/IniFile.h"
+#include "common/IniFile.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/Gbk.h"
+#include "common/Gbk.h"
 #include "support/GbkBytes.h"
 #include "support/TempDir.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "link/Crc16.h"
-#include "app/Recorder.h"
+#include "link/Recorder.h"
 #include "link/NodeFrame.h"
 #include "support/RecordingNotifier.h"
 

@@ -1,12 +1,12 @@
-#include "app/SysSettings.h"
+#include "common/SysSettings.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
-#include "app/Gbk.h"
-#include "app/IniFile.h"
+#include "common/Gbk.h"
+#include "common/IniFile.h"
 #include "support/GbkBytes.h"
 #include "support/TempDir.h"
 

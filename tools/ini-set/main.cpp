@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/IniFile.h"
+#include "common/IniFile.h"
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/Relaxed.h"
+#include "common/Relaxed.h"
 
 namespace vth {
 

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "app/Notifier.h"
-#include "app/Relaxed.h"
-#include "app/SysSettings.h"
+#include "common/Notifier.h"
+#include "common/Relaxed.h"
+#include "common/SysSettings.h"
 #include "link/CComm485.h"
 #include "link/NodeReplies.h"
 #include "link/PointTable.h"

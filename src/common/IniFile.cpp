@@ -1,4 +1,4 @@
-#include "app/IniFile.h"
+#include "common/IniFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 #include <optional>
 #include <string_view>
 
-#include "app/Gbk.h"
+#include "common/Gbk.h"
 
 namespace vth {
 

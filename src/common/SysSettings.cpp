@@ -1,4 +1,4 @@
-#include "app/SysSettings.h"
+#include "common/SysSettings.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -6,7 +6,7 @@
 #include <type_traits>
 #include <variant>
 
-#include "app/IniFile.h"
+#include "common/IniFile.h"
 
 namespace vth {
 

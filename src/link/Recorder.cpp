@@ -1,4 +1,4 @@
-#include "app/Recorder.h"
+#include "link/Recorder.h"
 
 #include "db/NodeStore.h"
 #include "db/PrepareDatabaseFiles.h"
