@@ -1,6 +1,8 @@
-// History collection rate: the simulated node with no reply delay holds N records; the
-// program collects them into the main and the backup database with durable commits.
-// Runs in a fresh temporary working directory.
+// History collection rate: the simulated node holds N records; the program collects them
+// into the main and the backup database with durable commits, while the poller keeps
+// asking for live values. Next to the measured rate, the rate the line itself allows for
+// every frame that crossed it meanwhile. Runs in a fresh temporary working directory.
+//   history_bench [COUNT] [--baud N] [--turnaround MS]   (10000, 115200, 1; --baud 0: unpaced)
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -8,35 +10,27 @@
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <mutex>
 
+#include "BenchOptions.h"
 #include "SimServer.h"
-#include "link/Recorder.h"
+#include "WireReport.h"
 #include "db/DbSchema.h"
-#include "db/NodeStore.h"
+#include "link/Recorder.h"
 
 using Clock = std::chrono::steady_clock;
 
-int main(int argc, char** argv) {
-    const uint32_t count = argc > 1 ? static_cast<uint32_t>(std::atoi(argv[1])) : 10000;
-    char tmpl[] = "/tmp/vth-history-bench-XXXXXX";
-    if (!::mkdtemp(tmpl))
-        return 1;
-    const std::filesystem::path dir = tmpl;
-    std::filesystem::current_path(dir);
-    ::setenv("VORN_BACKUP_ROOT", (dir / "backup").c_str(), 1);
-    std::string error;
-    if (!vth::CreateDatabaseFile("./THDataBase.mdb",
-                                 {{"普通用户", "a"}, {"管理员", "b"}, {"高级管理员", "c"}}, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
-    }
-    vth::SimServer sim(vth::NodeSim(1));
-    sim.withNode([&](vth::NodeSim& n) { n.generateLog(count); });
-    if (!sim.start())
-        return 1;
+namespace {
 
+struct Collection {
+    uint32_t done = 0;
+    Clock::time_point start, first, last;  // identification asked, first and last record
+    vth::LineCounters atFirst, atLast;
+};
+
+// Everything this benchmark asks of the program: start-up, identification, and the
+// collection's progress reports.
+Collection collect(vth::SimServer& sim, uint32_t count) {
     vth::NullNotifier notifier;
     vth::Recorder app(notifier);
     app.settings().CommPort = sim.slavePath();
@@ -44,33 +38,83 @@ int main(int argc, char** argv) {
     app.PrepareDatabases();
     app.LoadPoints();
 
+    Collection c;
     std::mutex m;
     std::condition_variable cv;
-    Clock::time_point first{}, last{};
-    uint32_t done = 0;
     app.replies().setSyncProgress([&](uint32_t n, uint32_t) {
+        const vth::LineCounters now = sim.lineCounters();
         std::lock_guard l(m);
-        if (first == Clock::time_point{})
-            first = Clock::now();
-        last = Clock::now();
-        done = n;
+        c.last = Clock::now();
+        c.atLast = now;
+        if (c.done == 0) {
+            c.first = c.last;
+            c.atFirst = now;
+        }
+        c.done = n;
         cv.notify_one();
     });
-    const auto t0 = Clock::now();
+    c.start = Clock::now();
     app.OpenLink();
     app.link().RequestNodeId();
     {
         std::unique_lock l(m);
-        cv.wait_for(l, std::chrono::minutes(10), [&] { return done >= count; });
+        cv.wait_for(l, std::chrono::minutes(30), [&] { return c.done >= count; });
     }
     app.Shutdown();
-    const double total = std::chrono::duration<double>(last - t0).count();
-    const double rate = (done - 1) / std::chrono::duration<double>(last - first).count();
-    std::printf("collected %u of %u records in %.2f s (from identification), %.0f records/s\n",
-                done, count, total, rate);
-    std::printf("journal WAL, synchronous FULL, main insert+position in one transaction, "
-                "backup insert committed before it\n");
+    std::lock_guard l(m);
+    return c;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    const auto options = vth::parseBenchOptions(argc, argv, 10000, error);
+    if (!options) {
+        std::fprintf(
+            stderr,
+            "history_bench: %s\nusage: history_bench [COUNT] [--baud N] [--turnaround MS]\n",
+            error.c_str());
+        return 2;
+    }
+    const uint32_t count = options->count;
+    char tmpl[] = "/tmp/vth-history-bench-XXXXXX";
+    if (!::mkdtemp(tmpl))
+        return 1;
+    const std::filesystem::path dir = tmpl;
+    std::filesystem::current_path(dir);
+    ::setenv("VORN_BACKUP_ROOT", (dir / "backup").c_str(), 1);
+    if (!vth::CreateDatabaseFile("./THDataBase.mdb",
+                                 {{"普通用户", "a"}, {"管理员", "b"}, {"高级管理员", "c"}}, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    vth::SimServerOptions simOptions;
+    simOptions.baud = options->baud;
+    simOptions.turnaround = options->turnaround;
+    vth::SimServer sim(vth::NodeSim(1), simOptions);
+    sim.withNode([&](vth::NodeSim& n) { n.generateLog(count); });
+    if (!sim.start())
+        return 1;
+
+    const Collection c = collect(sim, count);
+    sim.stop();
     std::filesystem::current_path("/");
     std::filesystem::remove_all(dir);
-    return done >= count ? 0 : 1;
+    if (c.done < 2) {
+        std::fprintf(stderr, "collected %u of %u records\n", c.done, count);
+        return 1;
+    }
+
+    const std::chrono::duration<double> total = c.last - c.start;
+    const std::chrono::duration<double> span = c.last - c.first;
+    const uint32_t measured = c.done - 1;  // the records after the first one
+    std::printf("collected %u of %u records in %.2f s (from identification), %.0f records/s\n",
+                c.done, count, total.count(), measured / span.count());
+    std::printf("%s\n", vth::wireReport(measured, "records", c.atLast - c.atFirst, span,
+                                        options->baud, options->turnaround)
+                            .c_str());
+    std::printf("journal WAL, synchronous FULL, main insert+position in one transaction, "
+                "backup insert committed before it\n");
+    return c.done >= count ? 0 : 1;
 }

@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <cstdio>
+
 #include "app/CVorn_TH_Btn_Dlg.h"
 #include "app/CVorn_TH_Main_Dlg.h"
 #include "app/CVorn_TH_State_Dlg.h"
@@ -36,8 +38,12 @@ CVorn_TH_RecorderDlg::CVorn_TH_RecorderDlg(Notifier* operatorSink, QWidget* pare
     connect(&m_notifier, &QtNotifier::pointRepaintRequested, m_main,
             &CVorn_TH_Main_Dlg::onPointChanged);
     connect(&m_notifier, &QtNotifier::tileBindRequested, m_main, &CVorn_TH_Main_Dlg::onTileBound);
+    connect(&m_notifier, &QtNotifier::conditionTextChanged, m_state,
+            &CVorn_TH_State_Dlg::setConditionText);
 
-    m_app.LoadSettings();
+    // A settings value the program would not take silently is named on standard error.
+    for (const std::string& warning : m_app.LoadSettings())
+        std::fprintf(stderr, "%s\n", warning.c_str());
     setWindowTitle(QString::fromStdString(m_app.settings().MonitorName));
     m_app.PrepareDatabases();
     m_app.OpenLink();

@@ -16,6 +16,10 @@ std::string linkStateText(int32_t state) {
 
 void ConsoleNotifier::printLine(const std::string& line) {
     std::lock_guard lock(m_mutex);
+    printLocked(line);
+}
+
+void ConsoleNotifier::printLocked(const std::string& line) {
     std::fprintf(m_out, "%s %s\n", formatLocalTime(std::time(nullptr)).c_str(), line.c_str());
     std::fflush(m_out);
 }
@@ -42,6 +46,20 @@ void ConsoleNotifier::showMessage(const std::string& text, const std::string& ca
 bool ConsoleNotifier::askYesNo(const std::string& text, const std::string& caption) {
     printLine("question (answered No): [" + caption + "] " + text);
     return false;
+}
+
+// Decided and printed under one lock: a raise and a clear from two threads cannot print
+// in the opposite order of their effect.
+void ConsoleNotifier::raiseCondition(Condition c, const std::string& text) {
+    std::lock_guard lock(m_mutex);
+    if (m_conditions.raise(c, text))
+        printLocked("condition: " + text);
+}
+
+void ConsoleNotifier::clearCondition(Condition c, const std::string& text) {
+    std::lock_guard lock(m_mutex);
+    if (m_conditions.clear(c))
+        printLocked(text.empty() ? std::string("condition cleared") : "recovered: " + text);
 }
 
 }  // namespace vth

@@ -3,13 +3,15 @@
 #include <cstdio>
 #include <mutex>
 
+#include "app/ConditionBoard.h"
 #include "common/Notifier.h"
 #include "link/PointTable.h"
 
 namespace vth {
 
 // Headless mode's operator: every message text and every live reading becomes one line on
-// standard error; questions are answered No.
+// standard error; questions are answered No. A lasting condition gives one line when it
+// begins and one when it ends, however often it is raised meanwhile.
 class ConsoleNotifier : public Notifier {
 public:
     explicit ConsoleNotifier(std::FILE* out = stderr) : m_out(out) {}
@@ -20,10 +22,15 @@ public:
     void tileBound(int tileIndex, int pointIndex) override;
     void showMessage(const std::string& text, const std::string& caption) override;
     bool askYesNo(const std::string& text, const std::string& caption) override;
+    void raiseCondition(Condition c, const std::string& text) override;
+    void clearCondition(Condition c, const std::string& text) override;
 
     void printLine(const std::string& line);
 
 private:
+    void printLocked(const std::string& line);  // m_mutex held
+
+    ConditionBoard m_conditions;  // m_mutex
     const PointTable* m_points = nullptr;
     std::FILE* m_out;
     std::mutex m_mutex;

@@ -31,7 +31,8 @@ int HeadlessApp::run() {
     ConsoleNotifier notifier(m_out);
     Recorder app(notifier);
     notifier.attach(app.points());
-    app.LoadSettings();
+    for (const std::string& warning : app.LoadSettings())
+        notifier.printLine(warning);
     notifier.printLine("start: " + app.settings().MonitorName + ", port " +
                        app.settings().CommPort);
     SyncRateMeter meter;
@@ -39,7 +40,9 @@ int HeadlessApp::run() {
         if (auto line = meter.update(done, total))
             notifier.printLine(*line);
     });
-    app.PrepareDatabases();
+    // The message is printed already; a file that is no database is never written to.
+    if (app.PrepareDatabases() == DbFilesStatus::MainInvalid)
+        return 1;
     app.OpenLink();
     app.LoadPoints();
     app.link().RequestNodeId();

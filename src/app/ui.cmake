@@ -7,6 +7,7 @@ target_sources(vth_ui PRIVATE
   app/PlaceholderDlg.cpp
   app/QtNotifier.cpp
   app/RestartProgram.cpp
+  app/StandardTexts.cpp
   app/TtyDeviceMonitor.cpp
   app/WindowedApp.cpp
 )

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "common/Gbk.h"
 
@@ -277,6 +278,12 @@ bool hasLineBreak(const std::string& s) {
 std::string IniFile::GetString(const std::string& path, const std::string& section,
                                const std::string& key, const std::string& defaultValue,
                                std::size_t readSize) {
+    return Read(path, section, key, defaultValue, readSize).text;
+}
+
+IniFile::Value IniFile::Read(const std::string& path, const std::string& section,
+                             const std::string& key, const std::string& defaultValue,
+                             std::size_t readSize) {
     if (readSize == 0)
         return {};
     const std::size_t limit = readSize - 1;
@@ -286,15 +293,17 @@ std::string IniFile::GetString(const std::string& path, const std::string& secti
     if (sectionGbk && keyGbk && readWhole(path, text) == ReadResult::Ok) {
         const Location loc = locate(text, trim(*sectionGbk), trim(*keyGbk));
         if (loc.key) {
-            if (auto value = gbkToUtf8(cutGbk(unquote(loc.key->value), limit)))
-                return *value;
+            const std::string_view whole = unquote(loc.key->value);
+            const std::string_view kept = cutGbk(whole, limit);
+            if (auto value = gbkToUtf8(kept))
+                return {std::move(*value), kept.size() < whole.size()};
         }
     }
     if (const auto def = utf8ToGbk(defaultValue)) {
         if (auto value = gbkToUtf8(cutGbk(*def, limit)))
-            return *value;
+            return {std::move(*value), false};
     }
-    return defaultValue;
+    return {defaultValue, false};
 }
 
 bool IniFile::WriteString(const std::string& path, const std::string& section,

@@ -12,12 +12,24 @@ namespace vth {
 // and the first matching key line of the file wins.
 class IniFile {
 public:
+    struct Value {
+        std::string text;
+        bool cut = false;  // the file's value had more than readSize − 1 bytes
+    };
+
     // The value cut to readSize − 1 GBK bytes (never splitting a double-byte character);
     // a value in matching quotes loses them first. The default, cut the same way, when
     // the file, section or key is missing or the value is not valid GBK.
     static std::string GetString(const std::string& path, const std::string& section,
                                  const std::string& key, const std::string& defaultValue,
                                  std::size_t readSize);
+
+    // GetString's value, telling whether the read size cut the file's value (a default
+    // is never reported as cut, nor anything at read size 0), so a caller can name a
+    // value it could not take whole.
+    static Value Read(const std::string& path, const std::string& section,
+                      const std::string& key, const std::string& defaultValue,
+                      std::size_t readSize);
 
     // Sets one key and leaves every other byte of the file as it was; adds the key to
     // its section, or the section to the end of the file, or creates the file, as

@@ -1,8 +1,10 @@
 #include "common/SysSettings.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <optional>
 #include <type_traits>
 #include <variant>
 
@@ -19,6 +21,13 @@ using Field = std::variant<std::monostate, FieldOf<Relaxed<uint8_t>>, FieldOf<Re
                            FieldOf<Relaxed<int32_t>>, FieldOf<Relaxed<float>>,
                            FieldOf<std::string>>;
 
+// Keys whose value is questioned at load; every other key takes whatever atoi/atof make.
+enum class Check {
+    None,
+    Positive,  // a whole number above 0, or the default with a warning
+    Uncut,     // a value the read size cuts is named in a warning
+};
+
 struct KeyEntry {
     SysKey id;
     const char* section;
@@ -26,6 +35,7 @@ struct KeyEntry {
     const char* defaultText;
     std::size_t readSize;
     Field field;
+    Check check = Check::None;
 };
 
 constexpr const char* kBasic = "基本参数";
@@ -52,8 +62,8 @@ constexpr KeyEntry kKeys[] = {
     {SysKey::AlarmIntervalHours, kBasic, "报警数据保存间隔小时", "0", 10, VTH_FIELD(AlarmInterval.hours)},
     {SysKey::AlarmIntervalMinutes, kBasic, "报警数据保存间隔分钟", "2", 10, VTH_FIELD(AlarmInterval.minutes)},
     {SysKey::AlarmIntervalSeconds, kBasic, "报警数据保存间隔秒", "0", 10, VTH_FIELD(AlarmInterval.seconds)},
-    {SysKey::CommPort, kBasic, "数据通信端口", "COM1", kPortReadSize, VTH_FIELD(CommPort)},
-    {SysKey::PollIntervalMs, kBasic, "轮询数据时间毫秒", "500", 10, VTH_FIELD(PollIntervalMs)},
+    {SysKey::CommPort, kBasic, "数据通信端口", "COM1", kPortReadSize, VTH_FIELD(CommPort), Check::Uncut},
+    {SysKey::PollIntervalMs, kBasic, "轮询数据时间毫秒", "500", 10, VTH_FIELD(PollIntervalMs), Check::Positive},
     {SysKey::UnifiedTempWarnUp, kLimits, "统一温度报警上限", "100", 10, VTH_FIELD(UnifiedTempWarnUp)},
     {SysKey::UnifiedTempWarnLow, kLimits, "统一温度报警下限", "0", 10, VTH_FIELD(UnifiedTempWarnLow)},
     {SysKey::UnifiedRHWarnUp, kLimits, "统一湿度报警上限", "100", 10, VTH_FIELD(UnifiedRHWarnUp)},
@@ -78,7 +88,7 @@ constexpr KeyEntry kKeys[] = {
     {SysKey::Phone4Number, kSms, "第4个手机号", "", 15, VTH_FIELD(PhoneNumber[3])},
     {SysKey::Phone5Enabled, kSms, "是否开启第5个手机号", "0", 10, VTH_FIELD(PhoneEnabled[4])},
     {SysKey::Phone5Number, kSms, "第5个手机号", "", 15, VTH_FIELD(PhoneNumber[4])},
-    {SysKey::SmsPort, kSms, "短信报警端口", "COM2", kPortReadSize, VTH_FIELD(SmsPort)},
+    {SysKey::SmsPort, kSms, "短信报警端口", "COM2", kPortReadSize, VTH_FIELD(SmsPort), Check::Uncut},
     {SysKey::SmsCentre, kSms, "短信息中心号码", "", 20, VTH_FIELD(SmsCentre)},
     {SysKey::SendOnAlarmStart, kSms, "报警开始发送", "1", 10, VTH_FIELD(SendOnAlarmStart)},
     {SysKey::SendDuringAlarm, kSms, "报警期间发送", "0", 10, VTH_FIELD(SendDuringAlarm)},
@@ -189,14 +199,60 @@ bool save(SysSettings& settings, SysKey key, const V& value, const std::string& 
     return IniFile::WriteString(path, e->section, e->key, formatField(settings, e->field));
 }
 
+// The whole text as an integer, with the sign atoi allows; the reader trimmed it already.
+std::optional<long long> wholeNumber(const std::string& text) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    if (begin != end && *begin == '+' && end - begin > 1 && begin[1] != '-')
+        ++begin;
+    long long v = 0;
+    const auto [at, ec] = std::from_chars(begin, end, v);
+    if (begin == end || ec != std::errc{} || at != end)
+        return std::nullopt;
+    return v;
+}
+
+std::string keyName(const std::string& path, const KeyEntry& e) {
+    return path + ": [" + e.section + "] " + e.key;
+}
+
+// The value to store, and a warning when the key's check refuses what the file holds.
+std::string checked(const KeyEntry& e, const IniFile::Value& value, const std::string& path,
+                    std::vector<std::string>& warnings) {
+    switch (e.check) {
+        case Check::None:
+            break;
+        case Check::Positive:
+            // atoi would make 0 of "abc", which polls the bus as fast as it answers.
+            if (const auto n = wholeNumber(value.text); !n || *n <= 0) {
+                warnings.push_back(keyName(path, e) + "=\"" + value.text +
+                                   "\" is not a whole number above 0; the default " +
+                                   e.defaultText + " is used");
+                return e.defaultText;
+            }
+            break;
+        case Check::Uncut:
+            if (value.cut)
+                warnings.push_back(keyName(path, e) + " is longer than " +
+                                   std::to_string(e.readSize - 1) + " bytes; only \"" +
+                                   value.text + "\" is used");
+            break;
+    }
+    return value.text;
+}
+
 }  // namespace
 
-void LoadSysSettings(SysSettings& settings, const std::string& path) {
-    for (const KeyEntry& e : kKeys)
-        storeText(settings, e.field,
-                  IniFile::GetString(path, e.section, e.key, e.defaultText, e.readSize));
+std::vector<std::string> LoadSysSettings(SysSettings& settings, const std::string& path) {
+    std::vector<std::string> warnings;
+    for (const KeyEntry& e : kKeys) {
+        const IniFile::Value value =
+            IniFile::Read(path, e.section, e.key, e.defaultText, e.readSize);
+        storeText(settings, e.field, checked(e, value, path, warnings));
+    }
     // The program serves one node; 监控测点数 is read like the others and not used.
     settings.PointCount = 1;
+    return warnings;
 }
 
 bool SaveSysSetting(SysSettings& settings, SysKey key, int32_t value, const std::string& path) {

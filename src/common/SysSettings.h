@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/Relaxed.h"
 
@@ -130,7 +131,11 @@ constexpr SysKey phoneNumberKey(int index) {
 
 // Every key in table order, each missing key or file giving the default; numbers through
 // atoi/atof, kept in the field's width. PointCount ends as 1 whatever the file holds.
-void LoadSysSettings(SysSettings& settings, const std::string& path = kSysIniPath);
+// Two kinds of value are not taken silently; each gives one warning line naming its key
+// and value: a polling period that is no whole number above 0 (the default is used), and
+// a port name longer than its read size (it is cut as any value is).
+std::vector<std::string> LoadSysSettings(SysSettings& settings,
+                                         const std::string& path = kSysIniPath);
 
 // Sets the key's field and writes the field back to the file at once: integers as "%d"
 // of the stored value (so an 8-bit field stores its low byte), the unified limits as

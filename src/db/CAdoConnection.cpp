@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 #include "db/DbHandleKeeper.h"
@@ -25,16 +26,7 @@ constexpr const char* kTimeOutTrace =
 constexpr const char* kLastErrorTrace =
     "Warning: GetLastError 方法发生异常. 错误信息: %s; 文件: %s; 行: %d\n";
 
-void traceFailure(const char* format, const std::string& message, const char* file, int line) {
-    int n = std::snprintf(nullptr, 0, format, message.c_str(), file, line);
-    if (n < 0)
-        return;
-    std::string text(static_cast<std::size_t>(n), '\0');
-    std::snprintf(text.data(), text.size() + 1, format, message.c_str(), file, line);
-    dbTrace(text);
-}
-
-#define VTH_DB_TRACE(format, message) traceFailure(format, message, __FILE__, __LINE__)
+#define VTH_DB_TRACE(format, message) trace(format, message, __FILE__, __LINE__)
 
 // SQLSTATE-style class of a SQLite result, for the "State" field of the error text.
 const char* stateOf(int code) {
@@ -62,15 +54,6 @@ const char* stateOf(int code) {
     }
 }
 
-std::string trim(const std::string& s) {
-    const char* ws = " \t\r\n";
-    auto b = s.find_first_not_of(ws);
-    if (b == std::string::npos)
-        return {};
-    auto e = s.find_last_not_of(ws);
-    return s.substr(b, e - b + 1);
-}
-
 // Runs a statement that returns at most one text value (pragmas); true on success.
 bool queryText(sqlite3* db, const char* sql, std::string* out, int* rc) {
     sqlite3_stmt* st = nullptr;
@@ -92,6 +75,14 @@ bool queryText(sqlite3* db, const char* sql, std::string* out, int* rc) {
     return *rc == SQLITE_OK;
 }
 
+// SQLite reads a name starting with "file:" as a URI with options, and ":memory:" as no
+// file at all; prefixed with "./" each is the plain file of that name.
+std::string literalFileName(const std::string& path) {
+    if (path.rfind("file:", 0) == 0 || path == ":memory:")
+        return "./" + path;
+    return path;
+}
+
 bool onlySeparators(const char* tail) {
     for (; tail && *tail; ++tail)
         if (*tail != ';' && *tail != ' ' && *tail != '\t' && *tail != '\r' && *tail != '\n')
@@ -107,34 +98,20 @@ CAdoConnection::~CAdoConnection() {
     Close();
 }
 
-std::string CAdoConnection::BuildConnectionString(const std::string& path,
-                                                  const std::string& password) {
-    std::string s = "Provider=Microsoft.Jet.OLEDB.4.0; Data Source=" + path;
-    if (!password.empty())
-        s += ";Jet OLEDB:Database Password=" + password + ";";
-    return s;
+std::string CAdoConnection::BuildConnectionString(const std::string& path) {
+    return "Provider=Microsoft.Jet.OLEDB.4.0; Data Source=" + path;
 }
 
-std::string CAdoConnection::DataSourceOf(const std::string& connectionString) {
-    std::size_t pos = 0;
-    while (pos <= connectionString.size()) {
-        std::size_t end = connectionString.find(';', pos);
-        if (end == std::string::npos)
-            end = connectionString.size();
-        std::string part = connectionString.substr(pos, end - pos);
-        auto eq = part.find('=');
-        if (eq != std::string::npos) {
-            std::string key = trim(part.substr(0, eq));
-            if (::strcasecmp(key.c_str(), "Data Source") == 0) {
-                std::string value = trim(part.substr(eq + 1));
-                if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-                    value = value.substr(1, value.size() - 2);
-                return value;
-            }
-        }
-        pos = end + 1;
-    }
-    return {};
+void CAdoConnection::trace(const char* format, const std::string& message, const char* file,
+                           int line) const {
+    if (!m_traceEnabled)
+        return;
+    int n = std::snprintf(nullptr, 0, format, message.c_str(), file, line);
+    if (n < 0)
+        return;
+    std::string text(static_cast<std::size_t>(n), '\0');
+    std::snprintf(text.data(), text.size() + 1, format, message.c_str(), file, line);
+    dbTrace(text);
 }
 
 void CAdoConnection::addError(int code, const std::string& description) {
@@ -155,12 +132,12 @@ int CAdoConnection::busyTimeoutMs() const {
     return s * 1000;
 }
 
-bool CAdoConnection::openFile(const std::string& path) {
+bool CAdoConnection::openFile(const std::string& path, bool expectEmpty) {
     sqlite3* db = nullptr;
     // Never SQLITE_OPEN_CREATE: a missing database is an installation fault to report,
     // not an empty file to make.
-    int rc =
-        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc = sqlite3_open_v2(literalFileName(path).c_str(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         addSqliteError(db, rc);
         sqlite3_close_v2(db);
@@ -183,6 +160,18 @@ bool CAdoConnection::openFile(const std::string& path) {
     // another file and a free file from a locked one.
     if (!queryText(db, "SELECT count(*) FROM sqlite_master", nullptr, &rc))
         return fail(rc);
+    // An empty file reads as an empty database, and the switch to WAL below would write
+    // one into it: a truncated or placeholder file would pass for a database.
+    std::string pages;
+    if (!queryText(db, "PRAGMA page_count", &pages, &rc))
+        return fail(rc);
+    const bool empty = std::atoll(pages.c_str()) == 0;
+    if (empty != expectEmpty) {
+        addError(empty ? SQLITE_NOTADB : SQLITE_CANTOPEN,
+                 empty ? "the file is empty, not a database" : "the file is not empty");
+        sqlite3_close_v2(db);
+        return false;
+    }
     std::string mode;
     if (!queryText(db, "PRAGMA journal_mode", &mode, &rc))
         return fail(rc);
@@ -205,33 +194,46 @@ bool CAdoConnection::openFile(const std::string& path) {
     return true;
 }
 
-bool CAdoConnection::Open(const std::string& connectionString, long options) {
-    (void)options;
+bool CAdoConnection::openPath(const std::string& path, bool expectEmpty) {
     try {
-        if (!connectionString.empty())
-            m_connectionString = connectionString;
         if (IsOpen())
             Close();
         m_errors.clear();
-        const std::string path = DataSourceOf(m_connectionString);
+        m_path = path;
+        m_connectionString = BuildConnectionString(path);
         if (path.empty())
-            addError(SQLITE_MISUSE, "the connection string names no data source");
-        if (path.empty() || !openFile(path)) {
-            VTH_DB_TRACE(kOpenTrace,
-                         m_errors.empty() ? std::string() : m_errors.front().description);
-            dbTrace(GetLastError() + "\r\n");
+            addError(SQLITE_MISUSE, "no database file was named");
+        if (path.empty() || !openFile(path, expectEmpty)) {
+            // The connection string names the file; SQLite's own text does not.
+            VTH_DB_TRACE(kOpenTrace, (m_errors.empty() ? std::string()
+                                                       : m_errors.front().description) +
+                                         " (" + m_connectionString + ")");
+            if (m_traceEnabled)
+                dbTrace(GetLastError() + "\r\n");
             return false;
         }
         return true;
     } catch (...) {
-        dbTrace(kOpenUnknownTrace);
+        if (m_traceEnabled)
+            dbTrace(kOpenUnknownTrace);
         return false;
     }
 }
 
 bool CAdoConnection::ConnectAccess(const std::string& path, const std::string& password,
                                    long options) {
-    return Open(BuildConnectionString(path, password), options);
+    (void)password;
+    (void)options;
+    return openPath(path, false);
+}
+
+bool CAdoConnection::ConnectEmptyFile(const std::string& path, const std::string& password) {
+    (void)password;
+    return openPath(path, true);
+}
+
+bool CAdoConnection::Reopen() {
+    return openPath(m_path, false);
 }
 
 void CAdoConnection::Close() {
@@ -341,8 +343,10 @@ Recordset CAdoConnection::Execute(const std::string& sql, const std::vector<DbVa
             return fail(rc);
         sqlite3_finalize(st);
         st = nullptr;
-        return Recordset(std::move(columns), std::move(rows),
-                         sqlite3_total_changes64(m_db) - changesBefore);
+        // The statement's own rows: changes made by triggers do not count, and a statement
+        // that changed nothing leaves the count of an earlier one behind.
+        const bool changed = sqlite3_total_changes64(m_db) != changesBefore;
+        return Recordset(std::move(columns), std::move(rows), changed ? sqlite3_changes64(m_db) : 0);
     } catch (const std::exception& e) {
         if (st)
             sqlite3_finalize(st);
@@ -372,6 +376,22 @@ bool CAdoConnection::SetConnectTimeOut(int seconds) {
         VTH_DB_TRACE(kTimeOutTrace, std::string("unknown error"));
         return false;
     }
+}
+
+bool CAdoConnection::LastOpenFoundNoDatabase() const {
+    if (m_db || m_errors.empty())
+        return false;
+    const int code = m_errors.front().native & 0xff;
+    return code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+}
+
+std::optional<std::vector<std::string>> CAdoConnection::TableNames() {
+    Recordset rs = Execute("SELECT name FROM sqlite_master WHERE type = 'table'");
+    if (rs.isNull())
+        return std::nullopt;
+    std::vector<std::string> names;
+    for (; !rs.isEOF(); rs.moveNext()) names.push_back(rs.get("name"));
+    return names;
 }
 
 std::string CAdoConnection::GetLastError() const {

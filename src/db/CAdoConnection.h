@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,10 +13,12 @@ namespace vth {
 
 // The one wrapper every database action goes through, over one SQLite connection.
 //
-// It keeps the connection-string interface of the Jet files it stands in for: the
-// string names the file after "Data Source=" and may carry a database password, which
-// SQLite has no use for and which is never traced. Failures never escape: each
-// operation writes its trace line (see DbTrace.h) and returns its failure result.
+// It keeps the interface of the Jet connection it stands in for, but a file is always
+// named by its path, never parsed out of a connection string: a path may hold ";" or
+// "Data Source=" (from $HOME or $VORN_BACKUP_ROOT) and must still reach that very file.
+// The connection string is kept for traces only and never carries the password, which
+// SQLite has no use for. Failures never escape: each operation writes its trace line
+// (see DbTrace.h) unless the connection was made quiet, and returns its failure result.
 //
 // Not thread-safe by itself; the shared `MainConnection` is used under `DbLock`.
 class CAdoConnection {
@@ -25,16 +28,18 @@ public:
     CAdoConnection(const CAdoConnection&) = delete;
     CAdoConnection& operator=(const CAdoConnection&) = delete;
 
-    // "Provider=Microsoft.Jet.OLEDB.4.0; Data Source=<path>", followed by
-    // ";Jet OLEDB:Database Password=<password>;" only when the password is not empty.
-    static std::string BuildConnectionString(const std::string& path, const std::string& password);
-    // The file a connection string names ("Data Source=" value), empty if none.
-    static std::string DataSourceOf(const std::string& connectionString);
+    // "Provider=Microsoft.Jet.OLEDB.4.0; Data Source=<path>", for traces.
+    static std::string BuildConnectionString(const std::string& path);
 
-    // Opens the named file, which must exist and be a writable database. An empty string
-    // reopens the last one given. Closes first if open. `options` is accepted and unused.
-    bool Open(const std::string& connectionString, long options = -1);
+    // Opens exactly `path`, which must exist and be a writable database: a missing file
+    // is never created, and an empty or foreign file is never turned into a database.
+    // Closes first if open. `password` and `options` are accepted and unused.
     bool ConnectAccess(const std::string& path, const std::string& password, long options = -1);
+    // Same for a file that exists and holds nothing yet, made by the caller to build a
+    // new database in; a file that holds anything is refused.
+    bool ConnectEmptyFile(const std::string& path, const std::string& password);
+    // Opens the file of the last ConnectAccess again (Jet's Open with an empty string).
+    bool Reopen();
     // Rolls back a transaction left open, then closes.
     void Close();
     bool IsOpen() const;
@@ -51,7 +56,17 @@ public:
     // One "Description: ...\r\nState: ..., Native: ..., Source: ...\r\n" block per error
     // of the last failed operation.
     std::string GetLastError() const;
+    // Whether the last failed open found something that is no database: foreign or
+    // damaged content, or an empty file. Not for a file that is missing or locked.
+    bool LastOpenFoundNoDatabase() const;
 
+    // Names of the tables of the open database; nullopt when they cannot be read.
+    std::optional<std::vector<std::string>> TableNames();
+
+    // A quiet connection writes no trace lines (its failures are still results and
+    // GetLastError). For a file whose failures the caller reports as one lasting state.
+    void SetTraceEnabled(bool enabled) { m_traceEnabled = enabled; }
+    const std::string& ConnectionString() const { return m_connectionString; }
     int busyTimeoutMs() const;
 
     static constexpr int kMaxBusyWaitSeconds = 3;
@@ -64,13 +79,18 @@ private:
         int native;
     };
 
+    bool openPath(const std::string& path, bool expectEmpty);
+    bool openFile(const std::string& path, bool expectEmpty);
     void addError(int code, const std::string& description);
     void addSqliteError(sqlite3* db, int code);
-    bool openFile(const std::string& path);
+    void trace(const char* format, const std::string& message, const char* file,
+               int line) const;
 
+    std::string m_path;
     std::string m_connectionString;
     sqlite3* m_db = nullptr;
     int m_timeOutSeconds = kDefaultTimeOutSeconds;
+    bool m_traceEnabled = true;
     std::vector<ErrorEntry> m_errors;
 };
 

@@ -1,10 +1,13 @@
 #include "db/DbSchema.h"
 
 #include <fcntl.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <iterator>
+#include <string_view>
 
 #include "db/DbStatements.h"
 #include "db/MainConnection.h"
@@ -14,19 +17,57 @@ namespace vth {
 
 namespace {
 
-constexpr const char* kCreateStatements[] = {
-    "CREATE TABLE Monitor_ID (ID INTEGER PRIMARY KEY, ID_Name TEXT, WarnSwitch INTEGER, "
-    "TempWarnUp REAL, TempWarnLow REAL, RHWarnUp REAL, RHWarnLow REAL, TempDValue REAL, "
-    "RHDValue REAL, PlaneGraphNo INTEGER, PlaneGraphX INTEGER, PlaneGraphY INTEGER, "
-    "NowSyncDataID INTEGER)",
-    "CREATE TABLE TH_Data (ID INTEGER, SaveTime TEXT, Temperature REAL, RH REAL)",
-    "CREATE TABLE Alarm_Data (ID INTEGER, SaveTime TEXT, Alarm_Event TEXT, Temperature REAL, "
-    "RH REAL, D_Value TEXT)",
-    "CREATE TABLE PlaneGraph (ID INTEGER, GraphName TEXT, GraphFilePath TEXT)",
-    "CREATE TABLE UserPasswordID (UserID TEXT, PasswordID TEXT)",
-    "CREATE INDEX TH_Data_ID_SaveTime ON TH_Data (ID, SaveTime)",
-    "CREATE INDEX Alarm_Data_ID_SaveTime ON Alarm_Data (ID, SaveTime)",
+struct TableSchema {
+    const char* name;
+    const char* create;
+    const char* index;  // nullptr: none
 };
+
+constexpr TableSchema kTables[] = {
+    {"Monitor_ID",
+     "CREATE TABLE Monitor_ID (ID INTEGER PRIMARY KEY, ID_Name TEXT, WarnSwitch INTEGER, "
+     "TempWarnUp REAL, TempWarnLow REAL, RHWarnUp REAL, RHWarnLow REAL, TempDValue REAL, "
+     "RHDValue REAL, PlaneGraphNo INTEGER, PlaneGraphX INTEGER, PlaneGraphY INTEGER, "
+     "NowSyncDataID INTEGER)",
+     nullptr},
+    {"TH_Data", "CREATE TABLE TH_Data (ID INTEGER, SaveTime TEXT, Temperature REAL, RH REAL)",
+     "CREATE INDEX TH_Data_ID_SaveTime ON TH_Data (ID, SaveTime)"},
+    {"Alarm_Data",
+     "CREATE TABLE Alarm_Data (ID INTEGER, SaveTime TEXT, Alarm_Event TEXT, Temperature REAL, "
+     "RH REAL, D_Value TEXT)",
+     "CREATE INDEX Alarm_Data_ID_SaveTime ON Alarm_Data (ID, SaveTime)"},
+    {"PlaneGraph", "CREATE TABLE PlaneGraph (ID INTEGER, GraphName TEXT, GraphFilePath TEXT)",
+     nullptr},
+    {"UserPasswordID", "CREATE TABLE UserPasswordID (UserID TEXT, PasswordID TEXT)", nullptr},
+};
+
+constexpr bool tablesInStepWithTheirNames() {
+    if (std::size(kTables) != kMainTables.size())
+        return false;
+    for (std::size_t i = 0; i < kMainTables.size(); ++i)
+        if (std::string_view(kTables[i].name) != kMainTables[i])
+            return false;
+    return true;
+}
+static_assert(tablesInStepWithTheirNames());
+
+const TableSchema* schemaOf(std::string_view table) {
+    for (const TableSchema& t : kTables)
+        if (table == t.name)
+            return &t;
+    return nullptr;
+}
+
+bool createTable(CAdoConnection& db, const TableSchema& t) {
+    return !db.Execute(t.create).isNull() && (!t.index || !db.Execute(t.index).isNull());
+}
+
+bool hasTable(const std::vector<std::string>& names, std::string_view table) {
+    for (const std::string& n : names)
+        if (n.size() == table.size() && ::strncasecmp(n.data(), table.data(), n.size()) == 0)
+            return true;
+    return false;
+}
 
 constexpr const char* kInsertPoint =
     "INSERT INTO Monitor_ID (ID, ID_Name, WarnSwitch, TempWarnUp, TempWarnLow, RHWarnUp, "
@@ -42,10 +83,40 @@ void removeDatabaseFiles(const std::string& path) {
 }  // namespace
 
 bool CreateSchema(CAdoConnection& db) {
-    for (const char* sql : kCreateStatements)
-        if (db.Execute(sql).isNull())
+    for (const char* table : kMainTables)
+        if (!createTable(db, *schemaOf(table)))
             return false;
     return true;
+}
+
+std::optional<std::vector<std::string>> MissingTables(CAdoConnection& db,
+                                                       std::span<const char* const> tables) {
+    const auto names = db.TableNames();
+    if (!names)
+        return std::nullopt;
+    std::vector<std::string> missing;
+    for (const char* table : tables)
+        if (!hasTable(*names, table))
+            missing.emplace_back(table);
+    return missing;
+}
+
+bool CreateMissingTables(CAdoConnection& db, std::span<const char* const> tables) {
+    const auto missing = MissingTables(db, tables);
+    if (!missing)
+        return false;
+    if (missing->empty())
+        return true;
+    if (db.Execute(sql::kBegin).isNull())
+        return false;
+    for (const std::string& table : *missing) {
+        const TableSchema* t = schemaOf(table);
+        if (!t || !createTable(db, *t)) {
+            db.Execute(sql::kRollback);
+            return false;
+        }
+    }
+    return !db.Execute(sql::kCommit).isNull();
 }
 
 bool InsertInitialRows(CAdoConnection& db, const std::map<std::string, std::string>& passwords) {
@@ -93,7 +164,7 @@ bool CreateDatabaseFile(const std::string& path,
     ::close(fd);
 
     CAdoConnection db;
-    bool ok = db.ConnectAccess(path, DbPassword()) && !db.Execute(sql::kBegin).isNull() &&
+    bool ok = db.ConnectEmptyFile(path, DbPassword()) && !db.Execute(sql::kBegin).isNull() &&
               CreateSchema(db) && InsertInitialRows(db, passwords) &&
               !db.Execute(sql::kCommit).isNull();
     if (!ok) {

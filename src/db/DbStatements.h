@@ -57,6 +57,13 @@ inline constexpr const char* kInsertTHData =
 inline constexpr const char* kInsertTHDataIfMissing =
     "insert into TH_Data (ID,SaveTime,Temperature,RH) SELECT ?,?,?,? WHERE NOT EXISTS "
     "(SELECT 1 FROM TH_Data WHERE ID=? AND SaveTime=? AND Temperature=? AND RH=?)";
+// The backup's catching up with the main file: its newest time of a point (ID), then the
+// main file's rows of the point from that time on (ID, time).
+inline constexpr const char* kSelectLatestSaveTimeOfPoint =
+    "SELECT MAX(SaveTime) AS Latest FROM TH_Data WHERE ID=?";
+inline constexpr const char* kSelectTHDataOfPointFrom =
+    "SELECT ID, SaveTime, Temperature, RH FROM TH_Data WHERE ID=? AND SaveTime>=? "
+    "ORDER BY SaveTime";
 // One point's samples, all time (ID) or in a range (ID, start, end).
 inline constexpr const char* kSelectTHDataOfPoint =
     "SELECT DISTINCT ID, SaveTime, Temperature, RH FROM TH_Data WHERE ID=? ORDER BY ID,SaveTime";

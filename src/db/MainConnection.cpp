@@ -12,8 +12,8 @@ CAdoConnection& MainConnection() {
     return connection;
 }
 
-std::recursive_mutex& DbLock() {
-    static std::recursive_mutex lock;
+DbMutex& DbLock() {
+    static DbMutex lock;
     return lock;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <mutex>
 #include <string>
 
 #include "db/CAdoConnection.h"
+#include "db/DbMutex.h"
 
 namespace vth {
 
@@ -11,11 +11,11 @@ namespace vth {
 CAdoConnection& MainConnection();
 
 // Taken around every open–execute–close sequence on `MainConnection` (and on the backup
-// by the history collection). Re-entrant for the thread that holds it. Nobody shows a
-// message or waits for one while holding it.
-std::recursive_mutex& DbLock();
+// by the history collection). Not re-entrant (see DbMutex). Nobody shows a message or
+// waits for one while holding it.
+DbMutex& DbLock();
 
-// Database password carried in connection strings: $VORN_DB_PASSWORD, else "mossvale".
+// Database password handed to ConnectAccess: $VORN_DB_PASSWORD, else "mossvale".
 std::string DbPassword();
 
 // "./THDataBase.mdb", relative to the working directory.

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "db/DbSchema.h"
 #include "db/DbSession.h"
 #include "db/DbStatements.h"
 #include "db/MainConnection.h"
@@ -17,6 +18,13 @@ namespace {
 bool pathExists(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
+}
+
+// What an interrupted backup creation leaves behind: the file was made, the copy never
+// came. It holds nothing, so it is made again.
+bool isEmptyRegularFile(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0;
 }
 
 // Every missing level, new ones private to the user: the backup holds all the history.
@@ -34,54 +42,86 @@ void makeFolders(const std::filesystem::path& folder) {
 // file could miss commits still in its WAL). The target is made first so it is private
 // from the start; a failed copy leaves no empty file behind to pass for a backup.
 void copyMainDatabase(const std::string& mainPath, const std::string& backupPath) {
+    if (isEmptyRegularFile(backupPath))
+        ::unlink(backupPath.c_str());
     int fd = ::open(backupPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return;
     ::close(fd);
+    // An absolute name is never read as a "file:" URI by the engine.
+    std::error_code ec;
+    const std::string target = std::filesystem::absolute(backupPath, ec).string();
     bool copied = false;
-    {
+    if (!ec) {
         DbSession main(MainConnection(), mainPath);
-        copied = main.ok() && !main.db().Execute(sql::kCopyDatabaseInto, {backupPath}).isNull();
+        copied = main.ok() && !main.db().Execute(sql::kCopyDatabaseInto, {target}).isNull();
     }
     if (!copied)
         ::unlink(backupPath.c_str());
 }
 
-}  // namespace
+// Makes the backup when there is none, and gives an existing one back the tables it
+// lacks. False when the backup cannot be opened or repaired.
+bool prepareBackup(const std::string& mainPath, const std::string& backupPath) {
+    const bool fresh = !pathExists(backupPath) || isEmptyRegularFile(backupPath);
+    if (fresh)
+        copyMainDatabase(mainPath, backupPath);
 
-void PrepareDatabaseFiles(Notifier& notifier) {
-    PrepareDatabaseFiles(notifier, MainDbPath(), BackupDbPath());
+    CAdoConnection backup;
+    DbSession session(backup, backupPath);
+    if (!session.ok())
+        return false;
+    if (fresh) {
+        // Each result is ignored: a table that will not go stays.
+        backup.Execute(sql::kSecureDelete);
+        backup.Execute(sql::kDropMonitorId);
+        backup.Execute(sql::kDropPlaneGraph);
+        backup.Execute(sql::kDropUserPasswordId);
+        backup.Execute(sql::kCheckpoint);
+    }
+    return CreateMissingTables(backup, kBackupTables);
 }
 
-void PrepareDatabaseFiles(Notifier& notifier, const std::string& mainPath,
-                          const std::string& backupPath) {
+}  // namespace
+
+std::string InvalidMainDatabaseText(const std::string& mainPath) {
+    return "数据库文件无效或缺少数据表：" + mainPath + "\n请用 vorn-th-dbinit 创建数据库。";
+}
+
+DbFilesStatus CheckMainDatabaseFile(const std::string& mainPath) {
+    if (!pathExists(mainPath))
+        return DbFilesStatus::MainMissing;
+    struct stat st {};
+    if (::stat(mainPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return DbFilesStatus::MainInvalid;
+    CAdoConnection db;
+    DbSession session(db, mainPath);
+    if (!session.ok())
+        return db.LastOpenFoundNoDatabase() ? DbFilesStatus::MainInvalid : DbFilesStatus::Ready;
+    const auto missing = MissingTables(db, kMainTables);
+    return missing && !missing->empty() ? DbFilesStatus::MainInvalid : DbFilesStatus::Ready;
+}
+
+DbFilesStatus PrepareDatabaseFiles(Notifier& notifier) {
+    return PrepareDatabaseFiles(notifier, MainDbPath(), BackupDbPath());
+}
+
+DbFilesStatus PrepareDatabaseFiles(Notifier& notifier, const std::string& mainPath,
+                                   const std::string& backupPath) {
     MainConnection().SetConnectTimeOut(100);
-    if (!pathExists(mainPath)) {
+    const DbFilesStatus status = CheckMainDatabaseFile(mainPath);
+    if (status == DbFilesStatus::MainMissing) {
         notifier.showMessage("缺少数据库文件！");
-        return;
+        return status;
+    }
+    if (status == DbFilesStatus::MainInvalid) {
+        notifier.showMessage(InvalidMainDatabaseText(mainPath));
+        return status;
     }
     makeFolders(std::filesystem::path(backupPath).parent_path());
-    if (pathExists(backupPath))
-        return;
-
-    copyMainDatabase(mainPath, backupPath);
-
-    bool opened = false;
-    {
-        CAdoConnection backup;
-        DbSession session(backup, backupPath);
-        if (session.ok()) {
-            opened = true;
-            // Each result is ignored: a table that will not go stays.
-            backup.Execute(sql::kSecureDelete);
-            backup.Execute(sql::kDropMonitorId);
-            backup.Execute(sql::kDropPlaneGraph);
-            backup.Execute(sql::kDropUserPasswordId);
-            backup.Execute(sql::kCheckpoint);
-        }
-    }
-    if (!opened)
+    if (!prepareBackup(mainPath, backupPath))
         notifier.showMessage("备份连接数据库失败！");
+    return status;
 }
 
 }  // namespace vth

@@ -6,13 +6,30 @@
 
 namespace vth {
 
-// Start-up check of the database files: reports a missing main database, and creates
-// the backup database (its folder included) from the main one when there is none yet.
-// The backup keeps only TH_Data and Alarm_Data. Reports by messages only.
-void PrepareDatabaseFiles(Notifier& notifier);
+enum class DbFilesStatus {
+    // The program may go on. A main file that could not be checked right now (locked,
+    // not writable) is not refused: each database action reports its own failure.
+    Ready,
+    MainMissing,  // "缺少数据库文件！" was shown; start-up goes on without a database
+    MainInvalid,  // not a database or tables missing: the program must not run on it
+};
+
+// "数据库文件无效或缺少数据表：<path>\n请用 vorn-th-dbinit 创建数据库。"
+std::string InvalidMainDatabaseText(const std::string& mainPath);
+
+// Whether the main database file exists and is a database with the five tables. Shows
+// nothing and changes nothing.
+DbFilesStatus CheckMainDatabaseFile(const std::string& mainPath);
+
+// Start-up check of the database files. A missing main database is reported; one that is
+// no database or lacks a table is reported and refused, and no backup is made from it.
+// Otherwise the backup database (its folder included) is made from the main one when
+// there is none yet (it keeps only TH_Data and Alarm_Data), and an existing backup that
+// lacks either table gets it back.
+DbFilesStatus PrepareDatabaseFiles(Notifier& notifier);
 
 // Same with explicit paths (tests).
-void PrepareDatabaseFiles(Notifier& notifier, const std::string& mainPath,
-                          const std::string& backupPath);
+DbFilesStatus PrepareDatabaseFiles(Notifier& notifier, const std::string& mainPath,
+                                   const std::string& backupPath);
 
 }  // namespace vth

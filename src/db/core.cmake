@@ -1,6 +1,7 @@
 target_sources(vth_core PRIVATE
   db/CAdoConnection.cpp
   db/DbHandleKeeper.cpp
+  db/DbMutex.cpp
   db/DbSchema.cpp
   db/DbSession.cpp
   db/DbTrace.cpp

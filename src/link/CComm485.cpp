@@ -3,23 +3,26 @@
 #include <ctime>
 
 #include "link/NodeFrame.h"
-#include "link/PointUpdates.h"
+#include "link/NodeValueRange.h"
 #include "link/PosixSerialPort.h"
 
 namespace vth {
 
 namespace {
-constexpr const char* kOpenFailed = "打开通信COM失败!";
-constexpr const char* kPortLost = "通信端口连接中断，正在等待重新连接！";
 constexpr auto kMinPollPeriod = std::chrono::milliseconds(10);
+
+bool isReplyCode(uint8_t code) { return (code & 0x80) != 0; }
+
+bool fitsFrame(float a, float b) { return fitsNodeValue(a) && fitsNodeValue(b); }
 }  // namespace
 
 CComm485::CComm485(SysSettings& settings, PointTable& points, Notifier& notifier,
-                   std::unique_ptr<SerialPort> port)
+                   std::unique_ptr<SerialPort> port, Clock& clock)
     : m_settings(settings),
       m_points(points),
       m_notifier(notifier),
-      m_port(port ? std::move(port) : std::make_unique<PosixSerialPort>()) {}
+      m_port(port ? std::move(port) : std::make_unique<PosixSerialPort>()),
+      m_clock(clock) {}
 
 CComm485::~CComm485() { Close(); }
 
@@ -27,21 +30,26 @@ void CComm485::setFrameHandler(std::function<void(const RxInstruct&)> handler) {
     m_onFrame = std::move(handler);
 }
 
-void CComm485::setWriteObserver(std::function<void(const Instruct&)> observer) {
-    m_onWrite = std::move(observer);
+void CComm485::setUnansweredHandler(std::function<void(const Instruct&, bool)> handler) {
+    m_onUnanswered = std::move(handler);
 }
 
-void CComm485::setGiveUpHandler(std::function<void(const Instruct&)> handler) {
-    m_onGiveUp = std::move(handler);
+void CComm485::setPortHandler(std::function<void(bool)> handler) { m_onPort = std::move(handler); }
+
+void CComm485::setWriteObserver(std::function<void(const Instruct&)> observer) {
+    m_onWrite = std::move(observer);
 }
 
 void CComm485::Open(const std::string& portName) {
     if (m_running)
         return;
     m_portName = portName;
-    if (!m_port->open(portName)) {
-        m_notifier.showMessage(kOpenFailed);
-        return;
+    // A station may boot before its adapter: say so once, then keep trying to open it.
+    if (m_port->open(portName)) {
+        m_portOpen = true;
+    } else {
+        m_portOpen = false;
+        m_notifier.postMessage(std::string(kOpenFailed) + "\n" + portName);
     }
     m_stop = false;
     m_running = true;
@@ -70,11 +78,13 @@ void CComm485::Close() {
         if (t->joinable())
             t->join();
     m_port->close();
+    m_portOpen = false;
     m_running = false;
 }
 
 void CComm485::OnDeviceChange() {
     m_reopenNow = true;
+    { std::lock_guard a(m_stopLock); }
     m_stopCv.notify_all();
     m_port->wake();
     RequestNodeId();
@@ -134,12 +144,7 @@ bool CComm485::realtimeWaiting() const {
 }
 
 void CComm485::queueRequest(uint8_t code, uint8_t nodeId, std::span<const uint8_t> data) {
-    Instruct ins = buildRequest(code, nodeId, m_settings.HostCode, data);
-    CommandState& st = m_cmdState[code];
-    ins.pState = &st;
-    st.done = 0;
-    st.retries = 0;
-    PushInstruct(ins);
+    PushInstruct(buildRequest(code, nodeId, m_settings.HostCode, data));
 }
 
 void CComm485::RequestNodeId() { queueRequest(cmd::kIdentify, 0); }
@@ -183,14 +188,24 @@ std::array<uint8_t, 4> seconds32(uint32_t s) {
 }
 }  // namespace
 
-void CComm485::SetTempLimits(uint8_t id, float up, float low) {
+// A value past the 16 bits would reach the node wrapped (9999 reads back as -3108.2).
+bool CComm485::SetTempLimits(uint8_t id, float up, float low) {
+    if (!fitsFrame(up, low))
+        return false;
     queueRequest(cmd::kSetTempLimits, id, twoTenths(up, low));
+    return true;
 }
-void CComm485::SetRHLimits(uint8_t id, float up, float low) {
+bool CComm485::SetRHLimits(uint8_t id, float up, float low) {
+    if (!fitsFrame(up, low))
+        return false;
     queueRequest(cmd::kSetRHLimits, id, twoTenths(up, low));
+    return true;
 }
-void CComm485::SetDValues(uint8_t id, float t, float h) {
+bool CComm485::SetDValues(uint8_t id, float t, float h) {
+    if (!fitsFrame(t, h))
+        return false;
     queueRequest(cmd::kSetDValues, id, twoTenths(t, h));
+    return true;
 }
 void CComm485::SetNormalInterval(uint8_t id, uint32_t s) {
     queueRequest(cmd::kSetNormalInterval, id, seconds32(s));
@@ -203,91 +218,127 @@ void CComm485::SetNodeTime(uint8_t id, const std::tm& t) {
 }
 
 void CComm485::SyncNodeTime(uint8_t id) {
-    const std::time_t now = std::time(nullptr);
+    const std::time_t now = m_clock.wallNow();
     std::tm local{};
     localtime_r(&now, &local);
     SetNodeTime(id, local);
 }
 
-void CComm485::OnSendFailed(const Instruct& ins) {
-    if (ins.cmd == cmd::kReadRealtime && ins.nodeId >= 1 && ins.nodeId <= kMaxPoints) {
-        const int index = ins.nodeId - 1;
-        applyUnansweredRead(m_points[static_cast<std::size_t>(index)], m_settings.CommFailLimit);
-        m_notifier.pointChanged(index);
-    }
-    CommandState& st = *ins.pState;
-    const bool answeredMeanwhile = st.done != 0;
-    if (static_cast<int32_t>(st.retries.load()) >= m_settings.SendRetryLimit.load() ||
-        answeredMeanwhile) {
-        st.done = 1;
-        st.retries = 0;
-        if (!answeredMeanwhile && m_onGiveUp)
-            m_onGiveUp(ins);
-        return;
-    }
-    PushInstruct(ins);
-    st.done = 0;
-    st.retries = static_cast<uint8_t>(st.retries + 1);
+CComm485::Awaited CComm485::awaitedFor(const Instruct& ins) {
+    Awaited a;
+    a.active = true;
+    a.code = cmd::reply(static_cast<uint8_t>(ins.cmd));
+    a.node = static_cast<uint8_t>(ins.nodeId);
+    if (ins.cmd == cmd::kSetNodeId)
+        a.altNode = ins.frame[7];
+    return a;
 }
 
-bool CComm485::waitStop(std::chrono::milliseconds d) {
+// Re-sends are counted on the request itself, so requests of one code never share or
+// reset each other's count.
+void CComm485::unanswered(Instruct ins) {
+    const bool giveUp = static_cast<int32_t>(ins.retries) >= m_settings.SendRetryLimit.load();
+    post({giveUp ? Event::Kind::GivenUp : Event::Kind::Unanswered, {}, ins});
+    if (!giveUp) {
+        ++ins.retries;
+        PushInstruct(ins);
+    }
+}
+
+bool CComm485::waitStop(Clock::TimePoint until) {
     std::unique_lock lock(m_stopLock);
-    return m_stopCv.wait_for(lock, d, [&] { return m_stop.load() || m_reopenNow.load(); }) &&
-           m_stop;
+    const std::function<bool()> pred = [&] { return m_stop.load() || m_reopenNow.load(); };
+    return m_clock.waitUntil(lock, m_stopCv, until, pred) && m_stop;
 }
 
-void CComm485::signalReply() {
+void CComm485::post(Event&& e) {
     {
-        std::lock_guard lock(m_replyLock);
-        m_replyPending = true;
+        std::lock_guard lock(m_rxLock);
+        m_rxQueue.push_back(std::move(e));
     }
-    m_evReply.notify_one();
+    m_evRxReady.notify_one();
 }
 
-void CComm485::deliver(std::vector<RxInstruct>&& frames) {
+void CComm485::accept(std::vector<RxInstruct>&& frames) {
     for (auto& f : frames) {
+        const uint8_t code = f.frame[5];
+        // Every request code has bit 7 clear: such a frame is a request on the line
+        // (our own, echoed by the adapter), never an answer.
+        if (!isReplyCode(code))
+            continue;
+        bool matched = false;
         {
-            std::lock_guard lock(m_rxLock);
-            m_rxQueue.push_back(f);
+            std::lock_guard lock(m_replyLock);
+            const Awaited& a = m_awaited;
+            const uint8_t node = f.frame[3];
+            if (a.active && !m_replyPending && code == a.code &&
+                (a.node == 0 || node == a.node || (a.altNode != 0 && node == a.altNode))) {
+                m_replyPending = true;
+                matched = true;
+            }
         }
-        m_evRxReady.notify_one();
-        signalReply();
+        post({Event::Kind::Frame, f, {}});
+        if (matched)
+            m_evReply.notify_one();
     }
+}
+
+bool CComm485::tryOpen() {
+    m_reopenNow = false;
+    if (!m_port->open(m_portName))
+        return false;
+    if (m_lossShown) {
+        m_lossShown = false;
+        m_notifier.clearCondition(Condition::PortLost, kPortBack);
+        post({Event::Kind::PortBack, {}, {}});
+    }
+    // Queued before the writer may send: the node is identified before anything else.
+    RequestNodeId();
+    {
+        std::lock_guard l(m_txLock);
+        m_portOpen = true;
+    }
+    m_evTxReady.notify_all();
+    return true;
 }
 
 void CComm485::portLost() {
+    {
+        std::lock_guard l(m_txLock);
+        m_portOpen = false;
+    }
     m_port->close();
     m_assembler.flushStale();
-    m_notifier.postMessage(kPortLost);
+    if (!m_lossShown) {
+        m_lossShown = true;
+        m_notifier.raiseCondition(Condition::PortLost, kPortLost);
+    }
+    post({Event::Kind::PortLost, {}, {}});
 }
 
 void CComm485::readerLoop() {
-    using Clock = std::chrono::steady_clock;
     std::array<uint8_t, 256> buf{};
-    Clock::time_point lastByte{};
+    Clock::TimePoint lastByte{};
     while (!m_stop) {
         if (!m_port->isOpen()) {
-            m_reopenNow = false;
-            if (m_port->open(m_portName)) {
-                RequestNodeId();
+            if (tryOpen())
                 continue;
-            }
-            if (waitStop(std::chrono::duration_cast<std::chrono::milliseconds>(kReopenPeriod)))
+            if (waitStop(m_clock.after(kReopenPeriod)))
                 break;
             continue;
         }
         int timeout = -1;
         if (m_assembler.hasPartial()) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                lastByte + kFrameGap - Clock::now());
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(lastByte + kFrameGap -
+                                                                           m_clock.now());
             timeout = static_cast<int>(std::max<long>(0, left.count()));
         }
         switch (m_port->waitReadable(timeout)) {
             case SerialPort::Wait::Woken:
                 break;
             case SerialPort::Wait::Timeout:
-                if (m_assembler.hasPartial() && Clock::now() >= lastByte + kFrameGap)
-                    deliver(m_assembler.flushStale());
+                if (m_assembler.hasPartial() && m_clock.now() >= lastByte + kFrameGap)
+                    accept(m_assembler.flushStale());
                 break;
             case SerialPort::Wait::Readable: {
                 const long n = m_port->read(buf.data(), buf.size());
@@ -295,8 +346,8 @@ void CComm485::readerLoop() {
                 if (n <= 0) {
                     portLost();
                 } else {
-                    lastByte = Clock::now();
-                    deliver(m_assembler.feed({buf.data(), static_cast<std::size_t>(n)}));
+                    lastByte = m_clock.now();
+                    accept(m_assembler.feed({buf.data(), static_cast<std::size_t>(n)}));
                 }
                 break;
             }
@@ -309,17 +360,32 @@ void CComm485::readerLoop() {
 
 void CComm485::dispatcherLoop() {
     for (;;) {
-        RxInstruct rx;
+        Event e;
         {
             std::unique_lock lock(m_rxLock);
-            m_evRxReady.wait(lock, [&] { return m_stop || !m_rxQueue.empty(); });
+            const std::function<bool()> ready = [&] { return m_stop || !m_rxQueue.empty(); };
+            m_clock.waitUntil(lock, m_evRxReady, Clock::kNever, ready);
             if (m_stop)
                 return;
-            rx = m_rxQueue.front();
+            e = std::move(m_rxQueue.front());
             m_rxQueue.pop_front();
         }
-        if (m_onFrame)
-            m_onFrame(rx);
+        switch (e.kind) {
+            case Event::Kind::Frame:
+                if (m_onFrame)
+                    m_onFrame(e.rx);
+                break;
+            case Event::Kind::Unanswered:
+            case Event::Kind::GivenUp:
+                if (m_onUnanswered)
+                    m_onUnanswered(e.ins, e.kind == Event::Kind::GivenUp);
+                break;
+            case Event::Kind::PortLost:
+            case Event::Kind::PortBack:
+                if (m_onPort)
+                    m_onPort(e.kind == Event::Kind::PortBack);
+                break;
+        }
     }
 }
 
@@ -329,21 +395,29 @@ void CComm485::writerLoop() {
         std::size_t q = 0;
         {
             std::unique_lock lock(m_txLock);
-            m_evTxReady.wait(lock, [&] {
+            // Requests wait while the port is away, so nothing is given up for a missing
+            // adapter; the identification after reopening goes first.
+            const std::function<bool()> ready = [&] {
                 if (m_stop)
                     return true;
-                if (m_holds > 0)
+                if (m_holds > 0 || !m_portOpen)
                     return false;
                 for (const auto& queue : m_txQueue)
                     if (!queue.empty())
                         return true;
                 return false;
-            });
+            };
+            m_clock.waitUntil(lock, m_evTxReady, Clock::kNever, ready);
             if (m_stop)
                 return;
             while (m_txQueue[q].empty())
                 ++q;
             item = m_txQueue[q].front();
+        }
+        {
+            std::lock_guard lock(m_replyLock);
+            m_awaited = awaitedFor(item.ins);
+            m_replyPending = false;
         }
         // Write errors are not reported: they show up as unanswered requests.
         m_port->write(item.ins.frame.data(), item.ins.len);
@@ -359,18 +433,16 @@ void CComm485::writerLoop() {
         bool answered;
         {
             std::unique_lock lock(m_replyLock);
-            answered = m_evReply.wait_for(lock, kAnswerWait,
-                                          [&] { return m_replyPending || m_stop.load(); });
+            const std::function<bool()> replied = [&] { return m_replyPending || m_stop.load(); };
+            m_clock.waitUntil(lock, m_evReply, m_clock.after(kAnswerWait), replied);
             if (m_stop)
                 return;
+            answered = m_replyPending;
+            m_awaited.active = false;
             m_replyPending = false;
         }
-        if (answered) {
-            item.ins.pState->done = 1;
-            item.ins.pState->retries = 0;
-        } else {
-            OnSendFailed(item.ins);
-        }
+        if (!answered)
+            unanswered(item.ins);
     }
 }
 
@@ -383,7 +455,8 @@ void CComm485::pollerLoop() {
         const auto period = std::max<std::chrono::milliseconds>(
             kMinPollPeriod, std::chrono::milliseconds(m_settings.PollIntervalMs.load()));
         std::unique_lock lock(m_stopLock);
-        if (m_stopCv.wait_for(lock, period, [&] { return m_stop.load(); }))
+        const std::function<bool()> stop = [&] { return m_stop.load(); };
+        if (m_clock.waitUntil(lock, m_stopCv, m_clock.after(period), stop))
             return;
     }
 }

@@ -11,8 +11,8 @@
 #include <string>
 #include <thread>
 
+#include "common/Clock.h"
 #include "common/Notifier.h"
-#include "common/Relaxed.h"
 #include "common/SysSettings.h"
 #include "link/FrameAssembler.h"
 #include "link/Instruct.h"
@@ -22,34 +22,44 @@
 namespace vth {
 
 // The one link to the node bus: four send queues by priority, one receive queue, and
-// four threads — reader (cuts frames), dispatcher (runs reply handlers one at a time),
+// four threads — reader (cuts frames), dispatcher (runs the handlers one at a time),
 // writer (one request outstanding, 400 ms answer wait, re-sends) and poller.
+//
+// Only the dispatcher reports to the reply side: frames, requests left unanswered and
+// changes of the port all reach it through the receive queue, in the order they
+// happened, so the point records have one writer.
 class CComm485 {
 public:
     static constexpr auto kAnswerWait = std::chrono::milliseconds(400);
     // How long the rest of a partly received frame may take before it is dropped.
     static constexpr auto kFrameGap = std::chrono::milliseconds(50);
     static constexpr auto kReopenPeriod = std::chrono::seconds(1);
+    static constexpr const char* kOpenFailed = "打开通信COM失败!";
+    static constexpr const char* kPortLost = "通信端口连接中断，正在等待重新连接！";
+    static constexpr const char* kPortBack = "通信端口已恢复连接";
 
     CComm485(SysSettings& settings, PointTable& points, Notifier& notifier,
-             std::unique_ptr<SerialPort> port = nullptr);
+             std::unique_ptr<SerialPort> port = nullptr, Clock& clock = SystemClock());
     ~CComm485();
     CComm485(const CComm485&) = delete;
     CComm485& operator=(const CComm485&) = delete;
 
-    // Runs on the dispatcher thread for every accepted frame. Set before Open.
+    // The handlers run on the dispatcher thread. Set them before Open.
     void setFrameHandler(std::function<void(const RxInstruct&)> handler);
+    // A request got no answer in time; `givenUp` when it will not be sent again.
+    void setUnansweredHandler(std::function<void(const Instruct&, bool givenUp)> handler);
+    // The port was lost (false) or opened again after a loss or a failed start (true).
+    void setPortHandler(std::function<void(bool open)> handler);
     // Observes every frame written (tests, the benchmark and the headless trace).
     void setWriteObserver(std::function<void(const Instruct&)> observer);
-    // Called on the writer thread when a request is given up after its re-sends.
-    void setGiveUpHandler(std::function<void(const Instruct&)> handler);
 
-    // Opens the port and starts the threads; a port that cannot be opened leaves the link
-    // inert with its queued requests kept.
+    // Starts the threads and opens the port. A port that cannot be opened is reported
+    // once, naming it, and is opened as soon as it appears; queued requests wait for it.
     void Open(const std::string& portName);
     // Stops and joins the four threads, then closes the port.
     void Close();
     bool isRunning() const { return m_running; }
+    bool portOpen() const { return m_portOpen; }
     // A serial device came or went: retry a lost port now and identify the node again.
     void OnDeviceChange();
 
@@ -72,7 +82,8 @@ public:
     // Every queued request in the order the writer would send them.
     std::vector<Instruct> queuedRequests() const;
 
-    // Request builders; none waits for the answer.
+    // Request builders; none waits for the answer. Limits and offsets that the frame
+    // cannot carry are refused (false) and nothing is queued.
     void RequestNodeId();
     void ReadRealtime(uint8_t nodeId);
     void ReadTempLimits(uint8_t nodeId);
@@ -85,52 +96,63 @@ public:
     void ReadRecord(uint8_t nodeId, uint32_t recordNumber);
     void SetNodeId(uint8_t nodeId, uint8_t newId);
     void WriteCmd51(uint8_t nodeId, uint8_t value);
-    void SetTempLimits(uint8_t nodeId, float upper, float lower);
-    void SetRHLimits(uint8_t nodeId, float upper, float lower);
-    void SetDValues(uint8_t nodeId, float tempOffset, float rhOffset);
+    bool SetTempLimits(uint8_t nodeId, float upper, float lower);
+    bool SetRHLimits(uint8_t nodeId, float upper, float lower);
+    bool SetDValues(uint8_t nodeId, float tempOffset, float rhOffset);
     void SetNormalInterval(uint8_t nodeId, uint32_t seconds);
     void SetAlarmInterval(uint8_t nodeId, uint32_t seconds);
     void SetNodeTime(uint8_t nodeId, const std::tm& localTime);
     void SyncNodeTime(uint8_t nodeId);
     void ClearRecords(uint8_t nodeId);
 
-    const CommandState& commandState(uint8_t code) const { return m_cmdState[code]; }
-
-    // History collection state, shared with the reply handlers.
-    Relaxed<int32_t> m_syncing{0};
-    Relaxed<uint32_t> m_recordCount{0};
-    Relaxed<uint32_t> m_syncedCount{0};
+    Clock& clock() { return m_clock; }
 
 private:
     struct Queued {
         Instruct ins;
         uint64_t seq;
     };
+    // What the dispatcher is handed, in arrival order.
+    struct Event {
+        enum class Kind { Frame, Unanswered, GivenUp, PortLost, PortBack } kind;
+        RxInstruct rx;
+        Instruct ins;
+    };
+    // The reply the writer waits for: code and node of the request written.
+    struct Awaited {
+        bool active = false;
+        uint8_t code = 0;
+        uint8_t node = 0;     // 0: any node (identification)
+        uint8_t altNode = 0;  // a node ID change may be answered under the new ID
+    };
 
     void queueRequest(uint8_t code, uint8_t nodeId, std::span<const uint8_t> data = {});
-    void OnSendFailed(const Instruct& ins);
+    void unanswered(Instruct ins);
     bool realtimeWaiting() const;
-    void signalReply();
+    static Awaited awaitedFor(const Instruct& ins);
 
     void readerLoop();
     void dispatcherLoop();
     void writerLoop();
     void pollerLoop();
-    void deliver(std::vector<RxInstruct>&& frames);
+    void post(Event&& e);
+    void accept(std::vector<RxInstruct>&& frames);
+    bool tryOpen();
     void portLost();
-    bool waitStop(std::chrono::milliseconds d);
+    bool waitStop(Clock::TimePoint until);
 
     SysSettings& m_settings;
     PointTable& m_points;
     Notifier& m_notifier;
     std::unique_ptr<SerialPort> m_port;
+    Clock& m_clock;
     std::function<void(const RxInstruct&)> m_onFrame;
+    std::function<void(const Instruct&, bool)> m_onUnanswered;
+    std::function<void(bool)> m_onPort;
     std::function<void(const Instruct&)> m_onWrite;
-    std::function<void(const Instruct&)> m_onGiveUp;
     std::string m_portName;
 
     std::array<std::deque<Queued>, 4> m_txQueue;
-    std::array<CommandState, 256> m_cmdState;
     mutable std::mutex m_txLock;
     std::condition_variable m_evTxReady;
     uint64_t m_nextSeq = 0;
@@ -138,9 +160,10 @@ private:
 
     std::mutex m_replyLock;
     std::condition_variable m_evReply;
-    bool m_replyPending = false;  // auto-reset: one accepted frame ends one wait
+    Awaited m_awaited;            // guarded by m_replyLock
+    bool m_replyPending = false;  // guarded by m_replyLock; cleared before each write
 
-    std::deque<RxInstruct> m_rxQueue;
+    std::deque<Event> m_rxQueue;
     std::mutex m_rxLock;
     std::condition_variable m_evRxReady;
 
@@ -149,6 +172,8 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_reopenNow{false};
     std::atomic<bool> m_running{false};
+    std::atomic<bool> m_portOpen{false};
+    bool m_lossShown = false;  // reader thread only (and Open, before it starts)
 
     FrameAssembler m_assembler;  // reader thread only
     std::thread m_reader, m_dispatcher, m_writer, m_poller;

@@ -43,7 +43,7 @@ struct CommandInfo {
 };
 std::optional<CommandInfo> commandInfo(uint8_t code);
 
-// Fills byte 0..5, the data and the check value. The caller sets pState.
+// Fills byte 0..5, the data and the check value.
 Instruct buildRequest(uint8_t code, uint8_t nodeId, uint16_t hostCode,
                       std::span<const uint8_t> data = {});
 

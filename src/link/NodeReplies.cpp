@@ -1,5 +1,6 @@
 #include "link/NodeReplies.h"
 
+#include "db/NodeStore.h"
 #include "link/NodeFrame.h"
 #include "link/PointUpdates.h"
 #include "link/ReplyFields.h"
@@ -7,16 +8,34 @@
 namespace vth {
 
 NodeReplies::NodeReplies(CComm485& link, PointTable& points, SysSettings& settings,
-                         Notifier& notifier)
-    : m_link(link), m_points(points), m_settings(settings), m_notifier(notifier) {}
+                         Notifier& notifier, Clock& clock)
+    : m_link(link),
+      m_points(points),
+      m_settings(settings),
+      m_notifier(notifier),
+      m_storage(clock),
+      m_history(link, settings, notifier, m_storage, clock) {}
+
+NodeReplies::~NodeReplies() {
+    m_link.Close();
+    stop();
+}
+
+void NodeReplies::stop() { m_storage.stop(); }
 
 void NodeReplies::attach() {
     m_link.setFrameHandler([this](const RxInstruct& rx) { OnFrame(rx); });
-    m_link.setGiveUpHandler([this](const Instruct& ins) { OnGiveUp(ins); });
+    m_link.setUnansweredHandler(
+        [this](const Instruct& ins, bool givenUp) { OnUnanswered(ins, givenUp); });
+    m_link.setPortHandler([this](bool open) { OnPortState(open); });
 }
 
 void NodeReplies::setSyncProgress(std::function<void(uint32_t, uint32_t)> progress) {
-    m_progress = std::move(progress);
+    m_history.setProgress(std::move(progress));
+}
+
+NodeReplies::SyncStart NodeReplies::StartHistorySync() {
+    return m_history.startManual(m_points.CurPointIndex + 1);
 }
 
 void NodeReplies::OnFrame(const RxInstruct& rx) {
@@ -38,11 +57,37 @@ void NodeReplies::OnFrame(const RxInstruct& rx) {
         case cmd::reply(cmd::kSetNormalInterval):
         case cmd::reply(cmd::kSetAlarmInterval):
         case cmd::reply(cmd::kSetNodeTime): onWriteResult(rx); break;
-        case cmd::reply(cmd::kReadRecordCount): onRecordCount(rx); break;
-        case cmd::reply(cmd::kReadRecord): onRecord(rx); break;
-        case cmd::reply(cmd::kClearRecords): onRecordsCleared(rx); break;
+        case cmd::reply(cmd::kReadRecordCount):
+            if (carries(rx, 9))
+                m_history.onCount(m_points.CurPointIndex + 1, rx.frame[3], be32(rx.frame, 6));
+            break;
+        case cmd::reply(cmd::kReadRecord):
+            if (carries(rx, 17))
+                m_history.onRecord(rx.frame[3], be32(rx.frame, 6), be32(rx.frame, 10),
+                                   tenthsAt(rx, 14), tenthsAt(rx, 16));
+            break;
+        case cmd::reply(cmd::kClearRecords): m_history.onCleared(rx.frame[3]); break;
         default: break;  // 0x97 is read and discarded; unknown codes are ignored
     }
+}
+
+void NodeReplies::OnUnanswered(const Instruct& ins, bool givenUp) {
+    if (ins.cmd == cmd::kReadRealtime && ins.nodeId >= 1 && ins.nodeId <= kMaxPoints) {
+        const int index = ins.nodeId - 1;
+        applyUnansweredRead(m_points[static_cast<std::size_t>(index)], m_settings.CommFailLimit);
+        m_notifier.pointChanged(index);
+    }
+    if (givenUp && ins.cmd == cmd::kReadRecord)
+        m_history.onGivenUp(be32(ins.frame, 6));
+}
+
+void NodeReplies::OnPortState(bool open) {
+    if (open)
+        return;  // the identification that follows brings the values back
+    // Without a port nothing on screen is live any more.
+    const int index = m_points.CurPointIndex;
+    applyPortLost(m_points[static_cast<std::size_t>(index)]);
+    m_notifier.pointChanged(index);
 }
 
 void NodeReplies::onIdentify(const RxInstruct& rx) {
@@ -56,6 +101,8 @@ void NodeReplies::onIdentify(const RxInstruct& rx) {
     p.TileWnd = 0;
     m_notifier.tileBound(0, index);
     m_notifier.pointChanged(index);
+    m_history.reset();
+    m_cmd51Resends = 0;
 
     // The clock setting goes out before the settings reads even if the writer is idle.
     const CComm485::SendHold hold(m_link);

@@ -3,33 +3,49 @@
 #include <cstdint>
 #include <functional>
 
+#include "common/Clock.h"
 #include "common/Notifier.h"
 #include "common/SysSettings.h"
 #include "link/CComm485.h"
+#include "link/HistorySync.h"
 #include "link/Instruct.h"
 #include "link/PointTable.h"
+#include "link/StorageWorker.h"
 
 namespace vth {
 
-// The reply handlers: OnFrame looks at the reply code and calls its handler, on the
-// link's dispatcher thread. A reply shorter than the fields its handler reads is ignored.
+// The reply side of the link. Everything here runs on the link's dispatcher thread, the
+// only writer of a point's live fields; database work goes to the storage worker. A reply
+// shorter than the fields its handler reads is ignored.
 class NodeReplies {
 public:
-    enum class SyncStart { Started, Busy, AllDone };
+    using SyncStart = HistorySync::Start;
 
-    NodeReplies(CComm485& link, PointTable& points, SysSettings& settings, Notifier& notifier);
+    NodeReplies(CComm485& link, PointTable& points, SysSettings& settings, Notifier& notifier,
+                Clock& clock = SystemClock());
+    // Closes the link first: its dispatcher must not call into a reply side that is gone.
+    ~NodeReplies();
+    NodeReplies(const NodeReplies&) = delete;
+    NodeReplies& operator=(const NodeReplies&) = delete;
 
-    // Installs OnFrame as the link's frame handler and the give-up handler.
+    // Installs the handlers on the link.
     void attach();
     void OnFrame(const RxInstruct& rx);
-    // A request given up after its re-sends.
-    void OnGiveUp(const Instruct& ins);
+    // A request left unanswered; `givenUp` after its last re-send.
+    void OnUnanswered(const Instruct& ins, bool givenUp);
+    // The port was lost (false) or is back (true).
+    void OnPortState(bool open);
 
     // The operator's start of a history collection; shows "正在同步数据！" or
     // "所有数据已经同步完成！" when there is nothing to start.
     SyncStart StartHistorySync();
-    // Records done of total after every collected or skipped record (dispatcher thread).
     void setSyncProgress(std::function<void(uint32_t done, uint32_t total)> progress);
+    HistorySync& history() { return m_history; }
+    // Returns once the database work handed over so far is done (tests, shutdown).
+    void flushStorage() { m_storage.flush(); }
+    StorageWorker& storage() { return m_storage; }
+    // Finishes the database work queued and ends the storage worker.
+    void stop();
 
 private:
     void onIdentify(const RxInstruct& rx);
@@ -37,16 +53,14 @@ private:
     void onSettingsRead(const RxInstruct& rx);
     void onIntervalRead(const RxInstruct& rx);
     void onWriteResult(const RxInstruct& rx);
-    void onRecordCount(const RxInstruct& rx);
-    void onRecord(const RxInstruct& rx);
-    void onRecordsCleared(const RxInstruct& rx);
-    void stopSync(uint32_t lastDone);
 
     CComm485& m_link;
     PointTable& m_points;
     SysSettings& m_settings;
     Notifier& m_notifier;
-    std::function<void(uint32_t, uint32_t)> m_progress;
+    StorageWorker m_storage;
+    HistorySync m_history;
+    int m_cmd51Resends = 0;  // dispatcher only; since the last identification
 };
 
 }  // namespace vth

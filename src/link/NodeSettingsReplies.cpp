@@ -26,7 +26,7 @@ void NodeReplies::onSettingsRead(const RxInstruct& rx) {
         p.RHDValue = b;
     }
     // A database that cannot take it keeps the old values; the record holds the node's.
-    StoreNodeSettings(code, index + 1, a, b);
+    m_storage.post([=] { StoreNodeSettings(code, index + 1, a, b); });
 }
 
 void NodeReplies::onIntervalRead(const RxInstruct& rx) {
@@ -51,15 +51,20 @@ void NodeReplies::onWriteResult(const RxInstruct& rx) {
     switch (code) {
         case cmd::reply(cmd::kSetNodeId):
             if (ok) {
-                // Everything queued was addressed to the old ID.
+                // Everything queued was addressed to the old ID, a collection included.
                 m_link.ClearSendQueues();
+                m_history.reset();
                 m_link.RequestNodeId();
             }
             failure = "设置节点ID失败，请重新设置！";
             break;
         case cmd::reply(cmd::kWriteCmd51):
-            if (!ok)
+            // A node that keeps refusing must not take the bus from every poll: repeat
+            // at most the re-send limit, counted from the last identification.
+            if (!ok && m_cmd51Resends < m_settings.SendRetryLimit) {
+                ++m_cmd51Resends;
                 m_link.WriteCmd51(static_cast<uint8_t>(m_points.CurPointIndex + 1), 0);
+            }
             return;
         case cmd::reply(cmd::kSetTempLimits):
             if (ok)
@@ -92,8 +97,9 @@ void NodeReplies::onWriteResult(const RxInstruct& rx) {
         default:
             return;
     }
+    // Posted: the dispatcher goes on with the next reply while the message is open.
     if (!ok)
-        m_notifier.showMessage(failure);
+        m_notifier.postMessage(failure);
 }
 
 }  // namespace vth

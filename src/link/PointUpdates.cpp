@@ -28,4 +28,12 @@ void applyUnansweredRead(MonitorPoint& p, int32_t commFailLimit) {
     }
 }
 
+void applyPortLost(MonitorPoint& p) {
+    p.LinkState = kCommFault;
+    p.Temp = kNoValue;
+    p.RH = kNoValue;
+    p.LastTemp = kNoValue;
+    p.LastRH = kNoValue;
+}
+
 }  // namespace vth

@@ -14,4 +14,8 @@ void applyRealtimeReply(MonitorPoint& p, float temperature, float humidity);
 // the communication fault.
 void applyUnansweredRead(MonitorPoint& p, int32_t commFailLimit);
 
+// The port is gone: the point shows the communication fault at once, and the last
+// reading is forgotten so unanswered reads do not bring it back as if live.
+void applyPortLost(MonitorPoint& p);
+
 }  // namespace vth

@@ -75,7 +75,14 @@ bool PosixSerialPort::open(const std::string& portName) {
     tio.c_cc[VTIME] = 0;
     ::cfsetispeed(&tio, B115200);
     ::cfsetospeed(&tio, B115200);
-    ::tcsetattr(fd, TCSANOW, &tio);
+    // A line left at the wrong speed would look like a silent node: refuse the port.
+    if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
+        m_lastError = path + ": cannot set 115200 8N1 (" + std::strerror(errno) + ")";
+        ::ioctl(fd, TIOCNXCL);
+        ::close(fd);
+        m_haveSaved = false;
+        return false;
+    }
     ::tcflush(fd, TCIOFLUSH);
     m_fd = fd;
     m_lastError.clear();

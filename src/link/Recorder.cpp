@@ -5,10 +5,10 @@
 
 namespace vth {
 
-Recorder::Recorder(Notifier& notifier, std::unique_ptr<SerialPort> port)
+Recorder::Recorder(Notifier& notifier, std::unique_ptr<SerialPort> port, Clock& clock)
     : m_notifier(notifier),
-      m_link(m_settings, m_points, notifier, std::move(port)),
-      m_replies(m_link, m_points, m_settings, notifier) {
+      m_link(m_settings, m_points, notifier, std::move(port), clock),
+      m_replies(m_link, m_points, m_settings, notifier, clock) {
     m_replies.attach();
 }
 
@@ -20,14 +20,19 @@ bool Recorder::ClockIsValid(std::time_t now) {
     return local.tm_year + 1900 >= 2016;
 }
 
-void Recorder::LoadSettings(const std::string& path) { LoadSysSettings(m_settings, path); }
+std::vector<std::string> Recorder::LoadSettings(const std::string& path) {
+    return LoadSysSettings(m_settings, path);
+}
 
-void Recorder::PrepareDatabases() { PrepareDatabaseFiles(m_notifier); }
+DbFilesStatus Recorder::PrepareDatabases() { return PrepareDatabaseFiles(m_notifier); }
 
 void Recorder::OpenLink() { m_link.Open(m_settings.CommPort); }
 
 bool Recorder::LoadPoints() { return LoadPointsFromDatabase(m_points, m_notifier); }
 
-void Recorder::Shutdown() { m_link.Close(); }
+void Recorder::Shutdown() {
+    m_link.Close();
+    m_replies.stop();
+}
 
 }  // namespace vth

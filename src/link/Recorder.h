@@ -3,10 +3,13 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "common/Clock.h"
 #include "common/Notifier.h"
 #include "common/Relaxed.h"
 #include "common/SysSettings.h"
+#include "db/PrepareDatabaseFiles.h"
 #include "link/CComm485.h"
 #include "link/NodeReplies.h"
 #include "link/PointTable.h"
@@ -21,7 +24,8 @@ public:
     static constexpr const char* kClockErrorText = "系统时间错误！\r\n请设置后重启程序！";
     static constexpr const char* kClockErrorCaption = "警告";
 
-    explicit Recorder(Notifier& notifier, std::unique_ptr<SerialPort> port = nullptr);
+    explicit Recorder(Notifier& notifier, std::unique_ptr<SerialPort> port = nullptr,
+                      Clock& clock = SystemClock());
     ~Recorder();
     Recorder(const Recorder&) = delete;
     Recorder& operator=(const Recorder&) = delete;
@@ -29,11 +33,14 @@ public:
     // The program refuses to run with a clock set before 2016.
     static bool ClockIsValid(std::time_t now);
 
-    void LoadSettings(const std::string& path = kSysIniPath);
-    void PrepareDatabases();
+    // The warnings of LoadSysSettings, for the caller to show.
+    std::vector<std::string> LoadSettings(const std::string& path = kSysIniPath);
+    // Checks the database files and makes the backup; MainInvalid means do not run.
+    DbFilesStatus PrepareDatabases();
     void OpenLink();
     // Loads the point table from Monitor_ID (message on failure), as the real-time page does.
     bool LoadPoints();
+    // Stops the link, then lets the database work already handed over finish.
     void Shutdown();
 
     SysSettings& settings() { return m_settings; }

@@ -7,6 +7,7 @@ target_sources(vth_core PRIVATE
   link/CComm485.cpp
   link/NodeReplies.cpp
   link/NodeSettingsReplies.cpp
-  link/HistoryReplies.cpp
+  link/HistorySync.cpp
+  link/StorageWorker.cpp
   link/Recorder.cpp
 )

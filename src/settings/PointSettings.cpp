@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
 
-#include "link/Recorder.h"
 #include "db/DbSession.h"
 #include "db/DbStatements.h"
+#include "link/NodeValueRange.h"
+#include "link/Recorder.h"
 
 namespace vth {
 
@@ -56,7 +58,40 @@ std::string formatFloat(float v) {
     return ec == std::errc{} ? std::string(buf, end) : std::string();
 }
 
+// The six number fields in dialog order.
+struct NumberField {
+    PointSettingsField field;
+    const char* label;
+    std::string PointSettingsTexts::*text;
+    float PointSettingsValues::*value;
+};
+constexpr NumberField kNumbers[] = {
+    {PointSettingsField::TempUp, "温度上限", &PointSettingsTexts::tempUp, &PointSettingsValues::tempUp},
+    {PointSettingsField::TempLow, "温度下限", &PointSettingsTexts::tempLow, &PointSettingsValues::tempLow},
+    {PointSettingsField::RHUp, "湿度上限", &PointSettingsTexts::rhUp, &PointSettingsValues::rhUp},
+    {PointSettingsField::RHLow, "湿度下限", &PointSettingsTexts::rhLow, &PointSettingsValues::rhLow},
+    {PointSettingsField::TempOffset, "温度补差值", &PointSettingsTexts::tempOffset,
+     &PointSettingsValues::tempOffset},
+    {PointSettingsField::RHOffset, "湿度补差值", &PointSettingsTexts::rhOffset,
+     &PointSettingsValues::rhOffset},
+};
+
+PointSettingsParse refusal(PointSettingsParse r, PointSettingsField field, std::string message) {
+    r.badField = field;
+    r.message = std::move(message);
+    return r;
+}
+
+bool isBlankName(std::string_view name) { return trimmed(name).empty(); }
+
 }  // namespace
+
+std::string OutOfRangeText(PointSettingsField field) {
+    for (const NumberField& n : kNumbers)
+        if (n.field == field)
+            return std::string(n.label) + "超出范围(-3276.8～3276.7)！";
+    return {};
+}
 
 PointSettingsValues PointSettingsFromRecord(const MonitorPoint& p) {
     PointSettingsValues v;
@@ -89,19 +124,15 @@ PointSettingsTexts FormatPointSettings(const PointSettingsValues& v) {
 
 PointSettingsParse ParsePointSettings(const PointSettingsTexts& t) {
     PointSettingsParse r;
-    auto refuse = [&r](PointSettingsField field, const char* message) {
-        r.badField = field;
-        r.message = message;
-        return r;
-    };
-
     r.values.name = t.name;
+    if (isBlankName(t.name))
+        return refusal(r, PointSettingsField::Name, kEmptyNameText);
 
     const auto id = parseInteger(t.id);
     if (!id)
-        return refuse(PointSettingsField::Id, kNotAnIntegerText);
+        return refusal(r, PointSettingsField::Id, kNotAnIntegerText);
     if (*id < kMinPointId || *id > kMaxPointId)
-        return refuse(PointSettingsField::Id, kIdOutOfRangeText);
+        return refusal(r, PointSettingsField::Id, kIdOutOfRangeText);
     r.values.id = static_cast<int>(*id);
 
     // Text typed into the switch box counts when it names an entry; anything else would
@@ -112,25 +143,50 @@ PointSettingsParse ParsePointSettings(const PointSettingsTexts& t) {
     else if (sw == kSwitchOnText)
         r.values.warnSwitch = 1;
     else
-        return refuse(PointSettingsField::WarnSwitch, kSwitchNotChosenText);
+        return refusal(r, PointSettingsField::WarnSwitch, kSwitchNotChosenText);
+
+    for (const NumberField& n : kNumbers) {
+        const auto v = parseFloat(t.*n.text);
+        if (!v)
+            return refusal(r, n.field, kNotANumberText);
+        if (!fitsNodeValue(*v))
+            return refusal(r, n.field, OutOfRangeText(n.field));
+        r.values.*n.value = *v;
+    }
+    // Every field passed alone; what is left are the limit pairs.
+    return CheckPointSettings(r.values);
+}
+
+PointSettingsParse CheckPointSettings(const PointSettingsValues& v) {
+    PointSettingsParse r;
+    r.values = v;
+    if (isBlankName(v.name))
+        return refusal(r, PointSettingsField::Name, kEmptyNameText);
+    if (v.id < kMinPointId || v.id > kMaxPointId)
+        return refusal(r, PointSettingsField::Id, kIdOutOfRangeText);
+    if (v.warnSwitch != 0 && v.warnSwitch != 1)
+        return refusal(r, PointSettingsField::WarnSwitch, kSwitchNotChosenText);
+    for (const NumberField& n : kNumbers)
+        if (!fitsNodeValue(v.*n.value))
+            return refusal(r, n.field, OutOfRangeText(n.field));
 
     const struct {
-        const std::string& text;
-        float& value;
-        PointSettingsField field;
-    } floats[] = {
-        {t.tempUp, r.values.tempUp, PointSettingsField::TempUp},
-        {t.tempLow, r.values.tempLow, PointSettingsField::TempLow},
-        {t.rhUp, r.values.rhUp, PointSettingsField::RHUp},
-        {t.rhLow, r.values.rhLow, PointSettingsField::RHLow},
-        {t.tempOffset, r.values.tempOffset, PointSettingsField::TempOffset},
-        {t.rhOffset, r.values.rhOffset, PointSettingsField::RHOffset},
+        float upper, lower;
+        PointSettingsField upperField, lowerField;
+    } pairs[] = {
+        {v.tempUp, v.tempLow, PointSettingsField::TempUp, PointSettingsField::TempLow},
+        {v.rhUp, v.rhLow, PointSettingsField::RHUp, PointSettingsField::RHLow},
     };
-    for (const auto& f : floats) {
-        const auto v = parseFloat(f.text);
-        if (!v)
-            return refuse(f.field, kNotANumberText);
-        f.value = *v;
+    for (const auto& p : pairs) {
+        switch (checkLimitPair(p.upper, p.lower)) {
+            case LimitPairCheck::Ok: break;
+            case LimitPairCheck::UpperOutOfRange:
+                return refusal(r, p.upperField, OutOfRangeText(p.upperField));
+            case LimitPairCheck::LowerOutOfRange:
+                return refusal(r, p.lowerField, OutOfRangeText(p.lowerField));
+            case LimitPairCheck::NotAscending:
+                return refusal(r, p.upperField, kLimitOrderText);
+        }
     }
     return r;
 }
@@ -139,8 +195,9 @@ bool ApplyPointSettings(Recorder& app, int pointIndex, const PointSettingsValues
     if (pointIndex < 0 || pointIndex >= kMaxPoints)
         return false;
     Notifier& notifier = app.notifier();
-    if (v.id < kMinPointId || v.id > kMaxPointId) {
-        notifier.showMessage(kIdOutOfRangeText);
+    // Nothing a node cannot hold, and no nameless point, reaches the database or the link.
+    if (const PointSettingsParse check = CheckPointSettings(v); !check.ok()) {
+        notifier.showMessage(check.message);
         return false;
     }
     MonitorPoint& p = app.points()[static_cast<std::size_t>(pointIndex)];
@@ -165,7 +222,9 @@ bool ApplyPointSettings(Recorder& app, int pointIndex, const PointSettingsValues
     }
 
     if (nameChanged) {
-        if (s.db().Execute(sql::kUpdatePointName, {v.name, std::int64_t{p.Id}}).isNull()) {
+        const Recordset r = s.db().Execute(sql::kUpdatePointName, {v.name, std::int64_t{p.Id}});
+        // No row for the point stores nothing: that is no success either.
+        if (r.isNull() || r.recordsAffected() != 1) {
             s.end();
             notifier.showMessage(kPointDbWriteErrorText);
             return false;
@@ -187,10 +246,9 @@ bool ApplyPointSettings(Recorder& app, int pointIndex, const PointSettingsValues
         link.SetDValues(p.Id, v.tempOffset, v.rhOffset);
 
     if (v.warnSwitch != p.WarnSwitch) {
-        if (s.db()
-                .Execute(sql::kUpdateWarnSwitch,
-                         {std::int64_t{v.warnSwitch}, std::int64_t{p.Id}})
-                .isNull()) {
+        const Recordset r = s.db().Execute(
+            sql::kUpdateWarnSwitch, {std::int64_t{v.warnSwitch}, std::int64_t{p.Id}});
+        if (r.isNull() || r.recordsAffected() != 1) {
             s.end();
             notifier.showMessage(kPointDbWriteErrorText);
             return false;

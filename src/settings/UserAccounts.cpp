@@ -110,8 +110,9 @@ bool ChangePassword(int level, const std::string& oldPassword, const std::string
     DbSession s;
     if (!s.ok())
         return false;
-    const bool updated =
-        !s.db().Execute(sql::kUpdatePassword, {Md5Hex(newPassword), account}).isNull();
+    // No row changed means no password changed: the account's row is gone.
+    const Recordset rs = s.db().Execute(sql::kUpdatePassword, {Md5Hex(newPassword), account});
+    const bool updated = !rs.isNull() && rs.recordsAffected() > 0;
     s.end();
     if (!updated) {
         notifier.showMessage(kPasswordUpdateFailedText);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -28,6 +29,7 @@
 #include "db/MainConnection.h"
 #include "db/PrepareDatabaseFiles.h"
 #include "settings/Md5.h"
+#include "support/DbLockProbe.h"
 #include "support/RecordingNotifier.h"
 #include "support/TempDir.h"
 
@@ -150,20 +152,11 @@ private:
 
 }  // namespace
 
-TEST(ConnectionString, JetFormsAndTheFileTheyName) {
-    EXPECT_EQ(CAdoConnection::BuildConnectionString("./THDataBase.mdb", ""),
+TEST(ConnectionString, JetFormWithoutPassword) {
+    EXPECT_EQ(CAdoConnection::BuildConnectionString("./THDataBase.mdb"),
               "Provider=Microsoft.Jet.OLEDB.4.0; Data Source=./THDataBase.mdb");
-    EXPECT_EQ(CAdoConnection::BuildConnectionString("/h/Termora/数据备份.mdb", "mossvale"),
-              "Provider=Microsoft.Jet.OLEDB.4.0; Data Source=/h/Termora/数据备份.mdb;Jet "
-              "OLEDB:Database Password=mossvale;");
-
-    for (const char* path : {"./THDataBase.mdb", "/tmp/a dir/数据备份.mdb"}) {
-        for (const char* pw : {"", "mossvale"})
-            EXPECT_EQ(CAdoConnection::DataSourceOf(CAdoConnection::BuildConnectionString(path, pw)),
-                      path);
-    }
-    EXPECT_EQ(CAdoConnection::DataSourceOf("data source = x.db ; Mode=Share"), "x.db");
-    EXPECT_EQ(CAdoConnection::DataSourceOf("Provider=Microsoft.Jet.OLEDB.4.0;"), "");
+    EXPECT_EQ(CAdoConnection::BuildConnectionString("/h/Termora/数据备份.mdb"),
+              "Provider=Microsoft.Jet.OLEDB.4.0; Data Source=/h/Termora/数据备份.mdb");
 }
 
 TEST(DatabasePaths, EnvironmentAndDefaults) {
@@ -188,17 +181,18 @@ TEST(DatabasePaths, EnvironmentAndDefaults) {
     ::unsetenv("VORN_DB_PASSWORD");
 }
 
-TEST_F(DatabaseTest, OpenWithEmptyStringReusesTheStoredOne) {
+TEST_F(DatabaseTest, ReopenUsesTheLastFile) {
     makeDb();
     makeDb("other.mdb");
     CAdoConnection c;
-    EXPECT_FALSE(c.Open(""));  // nothing stored yet
+    EXPECT_FALSE(c.Reopen());  // nothing named yet
     ASSERT_TRUE(c.ConnectAccess("./other.mdb", kPassword));
+    EXPECT_EQ(c.ConnectionString(), "Provider=Microsoft.Jet.OLEDB.4.0; Data Source=./other.mdb");
     ASSERT_FALSE(c.Execute(sql::kUpdatePointName, {"only in other", std::int64_t{1}}).isNull());
     c.Close();
     EXPECT_FALSE(c.IsOpen());
 
-    ASSERT_TRUE(c.Open(""));
+    ASSERT_TRUE(c.Reopen());
     EXPECT_TRUE(c.IsOpen());
     Recordset rs = c.Execute(sql::kSelectAllPoints);
     ASSERT_FALSE(rs.isNull());
@@ -265,46 +259,129 @@ TEST_F(DatabaseTest, MalformedCallsFailWithoutTouchingTheFile) {
     EXPECT_EQ(rs.getInt("s"), 255);
 }
 
-TEST_F(DatabaseTest, FilesThatAreNoUsableDatabaseFailFastWithoutLeakingThePassword) {
-    makeDb("good.mdb");
+// A missing, empty or foreign file is never made into a database by opening it.
+TEST_F(DatabaseTest, FilesThatAreNoUsableDatabaseFailFastAndStayAsTheyAre) {
     const std::string garbage(4096, 'x');
     dir.write("garbage.mdb", garbage);
+    dir.write("empty.mdb", "");
     dir.write("empty-dir/keep", "");
     struct Case {
         const char* what;
-        std::string connection;
+        std::string path;
+        bool noDatabase;  // LastOpenFoundNoDatabase
     };
     const std::vector<Case> cases = {
-        {"missing file", CAdoConnection::BuildConnectionString("./missing.mdb", kPassword)},
-        {"not a database", CAdoConnection::BuildConnectionString("./garbage.mdb", kPassword)},
-        {"a folder", CAdoConnection::BuildConnectionString("./empty-dir", kPassword)},
-        {"no data source",
-         std::string("Provider=Microsoft.Jet.OLEDB.4.0;Jet OLEDB:Database Password=") + kPassword +
-             ";"},
+        {"missing file", "./missing.mdb", false},
+        {"not a database", "./garbage.mdb", true},
+        {"empty file", "./empty.mdb", true},
+        {"a folder", "./empty-dir", false},
+        {"no path", "", false},
+        // Names the engine would read as an in-memory database or a URI with options.
+        {"memory name", ":memory:", false},
+        {"URI name", "file:missing.mdb?mode=memory", false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         clearTraces();
         CAdoConnection c;
         auto t0 = Clock::now();
-        EXPECT_FALSE(c.Open(k.connection));
+        EXPECT_FALSE(c.ConnectAccess(k.path, kPassword));
         EXPECT_LT(secondsSince(t0), 1.0);
         EXPECT_FALSE(c.IsOpen());
+        EXPECT_EQ(c.LastOpenFoundNoDatabase(), k.noDatabase) << c.GetLastError();
         EXPECT_TRUE(c.Execute(sql::kSelectAllPoints).isNull());
         auto lines = traces();
         ASSERT_GE(lines.size(), 2u);
         EXPECT_EQ(lines[0].rfind("Warning: 连接数据库发生异常. 错误信息: ", 0), 0u) << lines[0];
+        // The file is named by the connection string; the password is nowhere.
+        EXPECT_NE(lines[0].find("Data Source=" + k.path + ")"), std::string::npos) << lines[0];
         EXPECT_NE(lines[0].find("; 文件: "), std::string::npos);
         EXPECT_NE(lines[0].find("; 行: "), std::string::npos);
         EXPECT_EQ(lines[1].rfind("Description: ", 0), 0u) << lines[1];
-        for (const std::string& l : lines) {
-            EXPECT_EQ(l.find(kPassword), std::string::npos) << l;
-            EXPECT_EQ(l.find("Provider="), std::string::npos) << l;
-        }
+        for (const std::string& l : lines) EXPECT_EQ(l.find(kPassword), std::string::npos) << l;
         EXPECT_EQ(c.GetLastError().find(kPassword), std::string::npos);
     }
     EXPECT_FALSE(fs::exists(dir / "missing.mdb"));
     EXPECT_EQ(dir.read("garbage.mdb"), garbage);
+    EXPECT_EQ(fs::file_size(dir / "empty.mdb"), 0u);
+    for (const char* leftover : {"empty.mdb-wal", "garbage.mdb-wal", ":memory:"})
+        EXPECT_FALSE(fs::exists(dir / leftover)) << leftover;
+}
+
+// Paths come from $HOME and $VORN_BACKUP_ROOT: whatever they hold, the file opened is
+// the one named, and no other file is created or written.
+TEST_F(DatabaseTest, ConnectAccessOpensExactlyThePathGiven) {
+    makeDb("victim.mdb");
+    CloseIdleDbHandles();
+    const std::string victimBytes = dir.read("victim.mdb");
+    const std::vector<std::string> names = {
+        "a;b.mdb",
+        "victim.mdb;Mode=Share",
+        "x; Data Source=victim.mdb",
+        "Data Source=victim.mdb",
+        "file:victim.mdb",
+        "file:named.mdb?mode=memory",
+    };
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        makeDb(name);
+        CAdoConnection c;
+        ASSERT_TRUE(c.ConnectAccess(name, kPassword));
+        ASSERT_FALSE(c.Execute(sql::kUpdatePointName, {name, std::int64_t{1}}).isNull());
+        c.Close();
+        CloseIdleDbHandles();
+        // Read back with the engine told plainly which file to open. Read-write, so its
+        // close folds and removes the WAL like every other last close.
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(("./" + name).c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr),
+                  SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(raw, "SELECT ID_Name FROM Monitor_ID WHERE ID=1", -1, &st, nullptr);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        EXPECT_EQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), name);
+        sqlite3_finalize(st);
+        sqlite3_close(raw);
+    }
+    EXPECT_EQ(dir.read("victim.mdb"), victimBytes);
+    std::vector<std::string> files;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        files.push_back(e.path().filename().string());
+    std::sort(files.begin(), files.end());
+    std::vector<std::string> expected = names;
+    expected.push_back("victim.mdb");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(files, expected);
+}
+
+TEST_F(DatabaseTest, EmptyFileOpensOnlyToBuildADatabaseIn) {
+    makeDb();
+    dir.write("new.mdb", "");
+    CAdoConnection c;
+    EXPECT_FALSE(c.ConnectEmptyFile("./THDataBase.mdb", kPassword));  // holds one already
+    EXPECT_FALSE(c.ConnectEmptyFile("./missing.mdb", kPassword));
+    EXPECT_FALSE(fs::exists("missing.mdb"));
+    ASSERT_TRUE(c.ConnectEmptyFile("./new.mdb", kPassword));
+    ASSERT_TRUE(CreateSchema(c));
+    c.Close();
+    EXPECT_TRUE(c.ConnectAccess("./new.mdb", kPassword));
+}
+
+// A connection made quiet traces nothing, yet still fails and says why.
+TEST_F(DatabaseTest, QuietConnectionTracesNothing) {
+    makeDb();
+    for (bool quiet : {false, true}) {
+        SCOPED_TRACE(quiet);
+        clearTraces();
+        CAdoConnection c;
+        c.SetTraceEnabled(!quiet);
+        EXPECT_FALSE(c.ConnectAccess("./missing.mdb", kPassword));
+        EXPECT_NE(c.GetLastError(), "");
+        EXPECT_TRUE(c.Execute(sql::kSelectAllPoints).isNull());  // not open
+        ASSERT_TRUE(c.ConnectAccess("./THDataBase.mdb", kPassword));
+        EXPECT_TRUE(c.Execute("select * from NoSuchTable").isNull());
+        EXPECT_NE(c.GetLastError().find("NoSuchTable"), std::string::npos);
+        EXPECT_EQ(traces().size(), quiet ? 0u : 4u);
+    }
 }
 
 TEST_F(DatabaseTest, ReadOnlyFileFailsToOpen) {
@@ -538,11 +615,11 @@ TEST_F(DatabaseTest, DbLockSerialisesWholeSequencesOfThreads) {
             if (!s.ok() || s.db().Execute(sql::kInsertTHData, row).isNull())
                 ++failures;
             {
-                // The history collection writes the backup inside the main sequence: the
-                // lock is re-entrant for the holder.
+                // The history collection writes the backup inside the main sequence, on a
+                // connection of its own under the lock it already holds.
                 CAdoConnection backup;
-                DbSession b(backup, "./backup.mdb");
-                if (!b.ok() || b.db().Execute(sql::kInsertTHData, row).isNull())
+                if (!backup.ConnectAccess("./backup.mdb", kPassword) ||
+                    backup.Execute(sql::kInsertTHData, row).isNull())
                     ++failures;
             }
             if (s.db()
@@ -558,10 +635,13 @@ TEST_F(DatabaseTest, DbLockSerialisesWholeSequencesOfThreads) {
     second.join();
     EXPECT_EQ(overlaps.load(), 0);
     EXPECT_EQ(failures.load(), 0);
-    DbSession s;
-    EXPECT_EQ(s.db().Execute("SELECT count(*) AS n FROM TH_Data").getInt("n"), 50);
-    EXPECT_EQ(s.db().Execute(sql::kSelectNowSyncDataID, {std::int64_t{2}}).getInt("NowSyncDataID"),
-              25);
+    {
+        DbSession s;
+        EXPECT_EQ(s.db().Execute("SELECT count(*) AS n FROM TH_Data").getInt("n"), 50);
+        EXPECT_EQ(
+            s.db().Execute(sql::kSelectNowSyncDataID, {std::int64_t{2}}).getInt("NowSyncDataID"),
+            25);
+    }
     CAdoConnection backup;
     DbSession b(backup, "./backup.mdb");
     EXPECT_EQ(b.db().Execute("SELECT count(*) AS n FROM TH_Data").getInt("n"), 50);
@@ -618,9 +698,78 @@ TEST_F(DatabaseTest, IdleHandleKeepsWalAndNeverTouchesAReplacedFile) {
     sqlite3_close(raw);
 }
 
+// A second session inside the first, on the same thread, would reopen the shared
+// connection and roll back the outer transaction.
+TEST_F(DatabaseTest, NestedSessionIsRefusedAndTheOuterOneGoesOn) {
+#ifndef NDEBUG
+    GTEST_SKIP() << "debug builds abort instead (NestedSessionAbortsInDebugBuilds)";
+#endif
+    makeDb();
+    makeDb("backup.mdb");
+    const std::vector<DbValue> row = {std::int64_t{1}, "2016-05-01 08:30:00", 20.0, 50.0};
+    DbSession outer;
+    ASSERT_TRUE(outer.ok());
+    ASSERT_FALSE(outer.db().Execute(sql::kBegin).isNull());
+    ASSERT_FALSE(outer.db().Execute(sql::kInsertTHData, row).isNull());
+    clearTraces();
+    {
+        DbSession inner;
+        EXPECT_FALSE(inner.ok());
+        // Even a caller that skips ok() gets nowhere near the outer connection.
+        EXPECT_NE(&inner.db(), &MainConnection());
+        EXPECT_FALSE(inner.db().IsOpen());
+        EXPECT_TRUE(inner.db().Execute(sql::kSelectAllPoints).isNull());
+        CAdoConnection other;
+        DbSession innerOnOther(other, "./backup.mdb");
+        EXPECT_FALSE(innerOnOther.ok());
+        EXPECT_FALSE(other.IsOpen());
+    }
+    auto lines = traces();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].rfind("DbSession refused: ", 0), 0u) << lines[0];
+    EXPECT_TRUE(MainConnection().IsOpen());
+    EXPECT_FALSE(test::dbLockFreeForOthers());
+    ASSERT_FALSE(outer.db().Execute(sql::kInsertTHData, row).isNull());
+    ASSERT_FALSE(outer.db().Execute(sql::kCommit).isNull());
+    outer.end();
+    EXPECT_TRUE(test::dbLockFreeForOthers());
+    DbSession after;
+    EXPECT_EQ(after.db().Execute("SELECT count(*) AS n FROM TH_Data").getInt("n"), 2);
+}
+
+TEST_F(DatabaseTest, NestedSessionAbortsInDebugBuilds) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "release builds refuse the inner session instead";
+#endif
+    makeDb();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            DbSession outer;
+            DbSession inner;
+        },
+        "started inside another one");
+}
+
+// Taking the lock again on the thread that holds it would deadlock: it aborts in every
+// build, naming the fault. Another thread simply finds it taken.
+TEST(DbLockTest, RelockOnTheHoldingThreadAborts) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            std::lock_guard first(DbLock());
+            std::lock_guard second(DbLock());
+        },
+        "DbLock taken twice by the thread that holds it");
+    std::lock_guard held(DbLock());
+    EXPECT_TRUE(DbLock().heldByThisThread());
+    EXPECT_FALSE(DbLock().try_lock());
+    EXPECT_FALSE(test::dbLockFreeForOthers());
+}
+
 TEST_F(DatabaseTest, PrepareWithoutMainFileReportsAndCreatesNothing) {
     test::RecordingNotifier n;
-    PrepareDatabaseFiles(n);
+    EXPECT_EQ(PrepareDatabaseFiles(n), DbFilesStatus::MainMissing);
     ASSERT_EQ(n.messages().size(), 1u);
     EXPECT_EQ(n.messages()[0].text, "缺少数据库文件！");
     EXPECT_EQ(n.messages()[0].caption, "");
@@ -646,7 +795,7 @@ TEST_F(DatabaseTest, PrepareCreatesPrivateBackupWithOnlyTheDataTables) {
     ASSERT_GT(fs::file_size("THDataBase.mdb-wal"), 0u);
 
     test::RecordingNotifier n;
-    PrepareDatabaseFiles(n);
+    EXPECT_EQ(PrepareDatabaseFiles(n), DbFilesStatus::Ready);
     EXPECT_TRUE(n.messages().empty());
 
     const fs::path folder = dir / "root" / "Termora";
@@ -703,35 +852,17 @@ TEST_F(DatabaseTest, PrepareLeavesAnExistingBackupAlone) {
     EXPECT_EQ(column(c.Execute(sql::kSelectTHDataAll), "ID"), (std::vector<std::string>{"9"}));
 }
 
+// A file where the root folder should be: no folder can be made below it, not even by
+// root, and no empty file is left to pass for a backup at the next start.
 TEST_F(DatabaseTest, PrepareReportsABackupThatCannotBeMade) {
-    struct Case {
-        const char* what;
-        std::function<void(const test::TempDir&)> arrange;
-    };
-    const std::vector<Case> cases = {
-        // A file where the root folder should be: no folder can be made below it, not
-        // even by root.
-        {"unwritable root",
-         [this](const test::TempDir& d) {
-             d.write("root", "a file");
-             makeDb();
-         }},
-        // A main file that is no database: nothing to copy, and no empty file is left
-        // to pass for a backup at the next start.
-        {"main file not a database",
-         [](const test::TempDir& d) { d.write("THDataBase.mdb", std::string(4096, 'x')); }},
-    };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.what);
-        test::TempDir local(true);
-        ::setenv("VORN_BACKUP_ROOT", (local / "root").c_str(), 1);
-        k.arrange(local);
-        test::RecordingNotifier n;
-        PrepareDatabaseFiles(n);
-        ASSERT_EQ(n.messages().size(), 1u);
-        EXPECT_EQ(n.messages()[0].text, "备份连接数据库失败！");
-        EXPECT_FALSE(fs::exists(BackupDbPath()));
-    }
+    dir.write("root", "a file");
+    makeDb();
+    test::RecordingNotifier n;
+    EXPECT_EQ(PrepareDatabaseFiles(n), DbFilesStatus::Ready);
+    ASSERT_EQ(n.messages().size(), 1u);
+    EXPECT_EQ(n.messages()[0].text, "备份连接数据库失败！");
+    EXPECT_FALSE(fs::exists(BackupDbPath()));
+    EXPECT_EQ(dir.read("root"), "a file");
 }
 
 TEST_F(DatabaseTest, DbInitMakesTheInstalledDatabase) {

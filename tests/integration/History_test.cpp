@@ -12,6 +12,7 @@
 #include "db/MainConnection.h"
 #include "db/NodeStore.h"
 #include "link/NodeFrame.h"
+#include "support/ManualClock.h"
 #include "support/RecordingNotifier.h"
 #include "support/TempDir.h"
 #include "support/TestDatabase.h"
@@ -34,8 +35,9 @@ protected:
             app->Shutdown();
     }
 
-    void start(bool autoSync, bool clearAfter, uint32_t synced = 0) {
-        app = std::make_unique<Recorder>(notifier);
+    void start(bool autoSync, bool clearAfter, uint32_t synced = 0,
+               Clock& clock = SystemClock()) {
+        app = std::make_unique<Recorder>(notifier, nullptr, clock);
         SysSettings& s = app->settings();
         s.CommPort = sim.slavePath();
         s.PollIntervalMs = 50;
@@ -87,6 +89,7 @@ protected:
     }
 
     test::TempDir dir{true};
+    test::ManualClock clock;  // outlives the recorder whose threads wait on it
     test::RecordingNotifier notifier;
     SimServer sim{NodeSim(1)};
     std::unique_ptr<Recorder> app;
@@ -104,7 +107,7 @@ TEST_F(HistoryTest, CollectsFromTheStoredPositionIntoBothDatabasesThenClearsTheL
     expectSameRows(test::readSamples(BackupDbPath()), want);
     EXPECT_EQ(heard(cmd::kReadRecord), 60u);
     EXPECT_TRUE(log().empty());
-    EXPECT_EQ(app->link().m_syncing, 0);
+    EXPECT_EQ(app->replies().history().syncing, 0);
     EXPECT_TRUE(notifier.messages().empty());
 }
 
@@ -112,7 +115,7 @@ TEST_F(HistoryTest, InvalidRecordsAreSkippedAndThePositionStaysOnTheLastStored) 
     sim.withNode([](NodeSim& n) { n.generateLog(24, 5); });  // 5, 10, 15, 20 spoiled
     const auto nodeLog = log();
     start(true, false);
-    ASSERT_TRUE(waitUntil([&] { return heard(cmd::kReadRecord) == 24 && app->link().m_syncing == 0; }, 20s));
+    ASSERT_TRUE(waitUntil([&] { return heard(cmd::kReadRecord) == 24 && app->replies().history().syncing == 0; }, 20s));
     expectSameRows(test::readSamples(MainDbPath()), expected(nodeLog, 1, 24));
     EXPECT_EQ(test::readSamples(MainDbPath()).size(), 20u);
     EXPECT_EQ(position(), "24");
@@ -129,7 +132,7 @@ TEST_F(HistoryTest, WithoutAutomaticCollectionOnlyTheOperatorStartsIt) {
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(heard(cmd::kReadRecord), 0u);
     EXPECT_TRUE(test::readSamples(MainDbPath()).empty());
-    ASSERT_TRUE(waitUntil([&] { return app->link().m_recordCount == 10; }));
+    ASSERT_TRUE(waitUntil([&] { return app->replies().history().recordCount == 10; }));
     EXPECT_EQ(app->replies().StartHistorySync(), NodeReplies::SyncStart::Started);
     ASSERT_TRUE(waitUntil([&] { return position() == "10"; }, 10s));
     EXPECT_EQ(test::readSamples(MainDbPath()).size(), 10u);
@@ -183,35 +186,90 @@ TEST_F(HistoryTest, NodeIdChangeDropsQueuedRequestsAndIdentifiesAgain) {
     ASSERT_TRUE(waitUntil([&] { return app->points()[8].LinkState == kOnline; }));
 }
 
-TEST_F(HistoryTest, LockedDatabaseStopsTheCollectionWithoutLosingARecord) {
+TEST_F(HistoryTest, APassingLockPausesTheCollectionWhichResumesByItself) {
+    // A backup program held the main file for 25 s: before, 0 of 300 records had been
+    // collected 35 s after the lock ended. Now it is retried every 10 s, said once.
     sim.withNode([](NodeSim& n) { n.generateLog(30); });
     const auto nodeLog = log();
-    start(false, false);
-    ASSERT_TRUE(waitUntil([&] { return app->link().m_recordCount == 30; }));
-    // Another program holds the write lock of the main file.
+    start(false, false, 0, clock);
+    ASSERT_TRUE(waitUntil([&] { return app->replies().history().recordCount == 30; }));
     CAdoConnection other;
     ASSERT_TRUE(other.ConnectAccess(MainDbPath(), ""));
     ASSERT_FALSE(other.Execute("BEGIN IMMEDIATE").isNull());
     EXPECT_EQ(app->replies().StartHistorySync(), NodeReplies::SyncStart::Started);
-    EXPECT_TRUE(notifier.waitForMessage("写入历史温湿度数据时错误！", 10s));
-    ASSERT_TRUE(waitUntil([&] { return app->link().m_syncing == 0; }));
-    // Polling goes on.
-    const auto polls = heard(cmd::kReadRealtime);
-    ASSERT_TRUE(waitUntil([&] { return heard(cmd::kReadRealtime) > polls + 2; }));
+    ASSERT_TRUE(waitUntil([&] { return notifier.conditionActive(Condition::StorageFailing); }, 10s))
+        << heard(cmd::kReadRecord) << " " << app->replies().history().syncedCount;
+    ASSERT_TRUE(waitUntil([&] { return app->replies().storage().timerSet(); }));
+    EXPECT_EQ(heard(cmd::kReadRecord), 1u);
+    // Still locked at the first retry: the record is asked for again, nothing is said.
+    clock.advance(10s);
+    ASSERT_TRUE(waitUntil([&] { return heard(cmd::kReadRecord) == 2; }, 10s));
+    ASSERT_TRUE(waitUntil([&] { return app->replies().storage().timerSet(); }, 10s));
+    EXPECT_EQ(app->replies().history().syncing, 1) << "the operator is told it is under way";
     other.Execute("ROLLBACK");
     other.Close();
-    EXPECT_EQ(app->replies().StartHistorySync(), NodeReplies::SyncStart::Started);
+    clock.advance(10s);
     ASSERT_TRUE(waitUntil([&] { return position() == "30"; }, 15s));
+    app->replies().flushStorage();
     expectSameRows(test::readSamples(MainDbPath()), expected(nodeLog, 1, 30));
+    expectSameRows(test::readSamples(BackupDbPath()), expected(nodeLog, 1, 30));
+    EXPECT_EQ(notifier.conditionEvents(),
+              (std::vector<std::string>{"raise: 写入历史温湿度数据时错误！", "clear: 历史数据写入已恢复"}));
+    EXPECT_TRUE(notifier.messages().empty());
 }
 
-TEST_F(HistoryTest, CorruptDatabaseIsReportedAndTheNodeStillPolled) {
-    for (const char* suffix : {"", "-wal", "-shm"})
-        std::filesystem::remove(MainDbPath() + suffix);
-    std::ofstream(MainDbPath()) << "this is not a database";
+TEST_F(HistoryTest, APositionThatCannotBeReadStopsTheCollectionInsteadOfStartingOver) {
+    // Reading NowSyncDataID gave 0 on a failed SELECT, and every record was stored again.
+    sim.withNode([](NodeSim& n) { n.generateLog(10); });
+    start(true, false, 4);
+    ASSERT_TRUE(waitUntil([&] { return position() == "10"; }, 10s));
+    app->Shutdown();
+    {
+        CAdoConnection db;
+        ASSERT_TRUE(db.ConnectAccess(MainDbPath(), ""));
+        ASSERT_FALSE(db.Execute("ALTER TABLE Monitor_ID RENAME TO Monitor_ID_away").isNull());
+    }
+    sim.withNode([](NodeSim& n) { n.generateLog(12); });
+    const auto readsBefore = heard(cmd::kReadRecord);
+    app.reset();
     start(true, false);
-    EXPECT_TRUE(notifier.waitForMessage("备份连接数据库失败！"));
-    EXPECT_TRUE(notifier.waitForMessage("加载ID数据时连接数据库失败！"));
-    ASSERT_TRUE(waitUntil([&] { return app->points()[0].LinkState == kOnline; }));
-    EXPECT_EQ(app->points()[0].Name, "监测点1");
+    ASSERT_TRUE(waitUntil([&] { return notifier.conditionActive(Condition::StorageFailing); }, 10s));
+    ASSERT_TRUE(waitUntil([&] { return app->replies().history().recordCount == 12; }));
+    EXPECT_EQ(heard(cmd::kReadRecord), readsBefore);
+    EXPECT_EQ(test::readSamples(MainDbPath()).size(), 6u);
+}
+
+TEST_F(HistoryTest, AnUnwritableBackupIsOneLastingStateNotALinePerRecord) {
+    sim.withNode([](NodeSim& n) { n.generateLog(5); });
+    start(true, false);
+    ASSERT_TRUE(waitUntil([&] { return position() == "5"; }, 10s));
+    // Another program replaced the backup with something that is no database.
+    const auto moveBackup = [](const std::string& from, const std::string& to) {
+        for (const char* suffix : {"", "-wal", "-shm"})
+            if (std::filesystem::exists(from + suffix))
+                std::filesystem::rename(from + suffix, to + suffix);
+    };
+    const std::string away = dir.path().string() + "/backup-away.mdb";
+    moveBackup(BackupDbPath(), away);
+    std::ofstream(BackupDbPath()) << "not a database";
+    sim.withNode([](NodeSim& n) {
+        for (uint32_t i = 1; i <= 5; ++i)
+            n.appendRecord({n.nodeStamp() + 60 * i, 215, 500});
+    });
+    app->link().RequestNodeId();
+    ASSERT_TRUE(waitUntil([&] { return position() == "10"; }, 10s));
+    app->replies().flushStorage();
+    EXPECT_EQ(notifier.conditionEvents(),
+              (std::vector<std::string>{"raise: 备份数据库无法写入：" + BackupDbPath()}));
+    EXPECT_EQ(test::readSamples(MainDbPath()).size(), 10u);
+    std::filesystem::remove(BackupDbPath());
+    moveBackup(away, BackupDbPath());
+    sim.withNode([](NodeSim& n) { n.appendRecord({n.nodeStamp() + 600, 215, 500}); });
+    app->link().RequestNodeId();
+    ASSERT_TRUE(waitUntil([&] { return position() == "11"; }, 10s));
+    app->replies().flushStorage();
+    EXPECT_EQ(notifier.conditionEvents().back(), "clear: 备份数据库已恢复写入");
+    // The rows it missed were caught up before the next record came.
+    expectSameRows(test::readSamples(BackupDbPath()), test::readSamples(MainDbPath()));
+    EXPECT_EQ(test::readSamples(BackupDbPath()).size(), 11u);
 }

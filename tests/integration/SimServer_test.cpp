@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "LineTime.h"
 #include "link/FrameAssembler.h"
 #include "link/NodeFrame.h"
 #include "link/PosixSerialPort.h"
@@ -17,6 +18,7 @@
 #include "support/TempDir.h"
 
 using namespace vth;
+using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using Bytes = std::vector<uint8_t>;
 
@@ -62,6 +64,19 @@ std::optional<Bytes> transact(SerialPort& port, const Bytes& req, int timeoutMs 
             return Bytes(rx.frame.begin(), rx.frame.begin() + rx.len);
     }
     return std::nullopt;
+}
+
+// The server counts a byte just after it went out, so the client may see it first.
+bool countersReach(const SimServer& server, const LineCounters& want, int timeoutMs = 1000) {
+    const auto start = Clock::now();
+    for (;;) {
+        const LineCounters c = server.lineCounters();
+        if (c.bytesIn >= want.bytesIn && c.bytesOut >= want.bytesOut && c.replies >= want.replies)
+            return true;
+        if (msSince(start) > timeoutMs)
+            return false;
+        usleep(1000);
+    }
 }
 
 class SimServerTest : public ::testing::Test {
@@ -155,6 +170,71 @@ TEST_F(SimServerTest, ReplyDelayHoldsTheAnswerBack) {
     t0 = Clock::now();
     ASSERT_TRUE(transact(port, request(cmd::kReadRealtime, 1)).has_value());
     EXPECT_LT(msSince(t0), 250);
+}
+
+TEST_F(SimServerTest, PacedLineTakesAtLeastTheLineTimeOfBothFrames) {
+    // A record request (12 bytes) and its reply (20 bytes): the request counts as arrived
+    // only its line time after its first byte, then the turnaround, then the reply's own
+    // line time. Lower bounds only: a loaded machine may always be slower.
+    const struct {
+        uint32_t baud;
+        std::chrono::microseconds turnaround;
+    } cases[] = {{9600, 0us}, {9600, 5ms}, {19200, 1500us}, {2400, 0us}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.baud) + " baud, turnaround " +
+                     std::to_string(c.turnaround.count()) + " us");
+        port.close();
+        SimServerOptions options;
+        options.baud = c.baud;
+        options.turnaround = c.turnaround;
+        ASSERT_NO_FATAL_FAILURE(startWith(1, options));
+        const auto t0 = Clock::now();
+        const auto reply = transact(port, request(cmd::kReadRecord, 1, {0, 0, 0, 1}), 2000);
+        const auto took = Clock::now() - t0;
+        ASSERT_TRUE(reply.has_value());
+        ASSERT_EQ(reply->size(), 20u);
+        EXPECT_EQ((*reply)[5], 0x99);
+        EXPECT_GE(took, lineTime(12, c.baud) + c.turnaround + lineTime(20, c.baud));
+    }
+}
+
+TEST_F(SimServerTest, TurnaroundAndBaudCanChangeWhileRunning) {
+    startWith(1);
+    server->setBaud(4800);
+    server->setTurnaround(2500us);
+    EXPECT_EQ(server->baud(), 4800u);
+    EXPECT_EQ(server->replyDelayMs(), 2);  // the whole milliseconds of it
+    const auto t0 = Clock::now();
+    ASSERT_TRUE(transact(port, request(cmd::kReadRealtime, 1)).has_value());
+    EXPECT_GE(Clock::now() - t0, lineTime(8, 4800) + 2500us + lineTime(12, 4800));
+}
+
+TEST_F(SimServerTest, LineCountersCountEveryByteBothWays) {
+    for (const uint32_t baud : {0u, 57600u}) {
+        SCOPED_TRACE(baud);
+        port.close();
+        SimServerOptions options;
+        options.baud = baud;
+        ASSERT_NO_FATAL_FAILURE(startWith(1, options));
+        // Noise the node cannot use still crossed the line.
+        const Bytes noise = {0xFF, 0xFE, 0xFD};
+        ASSERT_TRUE(port.write(noise.data(), noise.size()));
+        ASSERT_TRUE(transact(port, request(cmd::kReadRecord, 1, {0, 0, 0, 2})).has_value());
+        ASSERT_TRUE(countersReach(*server, {15, 20, 1}));
+        const LineCounters afterOne = server->lineCounters();
+        EXPECT_EQ(afterOne.bytesIn, 15u);
+        EXPECT_EQ(afterOne.bytesOut, 20u);
+        EXPECT_EQ(afterOne.replies, 1u);
+
+        // A silent node hears and so counts the request, but nothing goes out.
+        server->setSilent(true);
+        EXPECT_FALSE(transact(port, request(cmd::kReadRealtime, 1), 200).has_value());
+        EXPECT_TRUE(server->waitFor([](const NodeSim& n) { return n.totalRequests() == 2; }, 1000));
+        const LineCounters crossed = server->lineCounters() - afterOne;
+        EXPECT_EQ(crossed.bytesIn, 8u);
+        EXPECT_EQ(crossed.bytesOut, 0u);
+        EXPECT_EQ(crossed.replies, 0u);
+    }
 }
 
 TEST_F(SimServerTest, SilentNodeHearsButNeverAnswers) {
@@ -284,6 +364,20 @@ TEST_F(SimServerTest, StopCutsAPendingReplyShort) {
     EXPECT_FALSE(server->isRunning());
     EXPECT_EQ(server->repliesWritten(), 0u);
     server->stop();  // twice is harmless
+}
+
+TEST_F(SimServerTest, StopCutsAPacedReplyShort) {
+    // At 50 baud the 12-byte reply takes 2.4 s; stop must not wait for the rest of it.
+    SimServerOptions options;
+    options.baud = 50;
+    startWith(1, options);
+    ASSERT_TRUE(port.write(request(cmd::kReadRealtime, 1).data(), 8));
+    ASSERT_TRUE(countersReach(*server, {8, 1, 0}, 5000));
+    const auto t0 = Clock::now();
+    server->stop();
+    EXPECT_LT(msSince(t0), 1000);
+    EXPECT_LT(server->lineCounters().bytesOut, 12u);
+    EXPECT_EQ(server->repliesWritten(), 0u);
 }
 
 TEST(SimServer, DevicePathThatCannotOpenIsReported) {

@@ -6,8 +6,8 @@
 
 namespace vth::test {
 
-// Whether another thread could take DbLock right now. DbLock is re-entrant, so the
-// holding thread cannot ask itself; a helper thread tries instead.
+// Whether another thread could take DbLock right now. Taking it twice on one thread is a
+// loud failure, so the holding thread cannot ask itself; a helper thread tries instead.
 inline bool dbLockFreeForOthers() {
     bool free = false;
     std::thread probe([&free] {

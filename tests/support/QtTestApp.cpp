@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include "app/StandardTexts.h"
+
 namespace vth::test {
 
 namespace {
@@ -21,8 +23,11 @@ QtTestApp::QtTestApp() = default;
 QtTestApp::~QtTestApp() = default;
 
 void QtTestApp::SetUp() {
-    if (!QApplication::instance())
-        m_app = std::make_unique<QApplication>(g_argc, g_argv);
+    if (QApplication::instance())
+        return;
+    m_app = std::make_unique<QApplication>(g_argc, g_argv);
+    // As the program starts: Qt's standard buttons and dialogs speak Chinese.
+    InstallStandardTexts();
 }
 
 void QtTestApp::TearDown() { m_app.reset(); }

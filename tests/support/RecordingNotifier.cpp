@@ -38,7 +38,7 @@ bool RecordingNotifier::askYesNo(const std::string& text, const std::string& cap
 
 void RecordingNotifier::raiseCondition(Condition c, const std::string& text) {
     std::lock_guard lock(m_mutex);
-    m_conditionEvents.push_back("raise: " + text);
+    m_conditionEvents.emplace_back(c, "raise: " + text);
     if (std::find(m_active.begin(), m_active.end(), c) == m_active.end())
         m_active.push_back(c);
     m_cv.notify_all();
@@ -46,14 +46,26 @@ void RecordingNotifier::raiseCondition(Condition c, const std::string& text) {
 
 void RecordingNotifier::clearCondition(Condition c, const std::string& text) {
     std::lock_guard lock(m_mutex);
-    m_conditionEvents.push_back("clear: " + text);
+    m_conditionEvents.emplace_back(c, "clear: " + text);
     m_active.erase(std::remove(m_active.begin(), m_active.end(), c), m_active.end());
     m_cv.notify_all();
 }
 
 std::vector<std::string> RecordingNotifier::conditionEvents() const {
     std::lock_guard lock(m_mutex);
-    return m_conditionEvents;
+    std::vector<std::string> out;
+    for (const auto& [c, text] : m_conditionEvents)
+        out.push_back(text);
+    return out;
+}
+
+std::vector<std::string> RecordingNotifier::conditionEvents(Condition which) const {
+    std::lock_guard lock(m_mutex);
+    std::vector<std::string> out;
+    for (const auto& [c, text] : m_conditionEvents)
+        if (c == which)
+            out.push_back(text);
+    return out;
 }
 
 bool RecordingNotifier::conditionActive(Condition c) const {

@@ -31,8 +31,10 @@ public:
     std::vector<Message> messages() const;
     std::vector<Message> questions() const;
     int changes(int pointIndex) const;
-    // Every raise and clear in order, as "raise: text" / "clear: text".
+    // Every raise and clear in order, as "raise: text" / "clear: text"; of one condition
+    // or of all.
     std::vector<std::string> conditionEvents() const;
+    std::vector<std::string> conditionEvents(Condition c) const;
     bool conditionActive(Condition c) const;
     int boundPoint() const;  // last point bound to tile 0, -1 if none
     bool waitForMessage(const std::string& text,
@@ -46,7 +48,7 @@ private:
     std::deque<bool> m_answers;
     std::vector<int> m_changes = std::vector<int>(255, 0);
     int m_bound = -1;
-    std::vector<std::string> m_conditionEvents;
+    std::vector<std::pair<Condition, std::string>> m_conditionEvents;
     std::vector<Condition> m_active;
 };
 

@@ -2,8 +2,11 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <stdexcept>
 
 #include "db/CAdoConnection.h"
@@ -42,6 +45,50 @@ std::string readPointColumn(const std::string& path, int id, const std::string& 
     std::string v = rs.isNull() || rs.isEOF() ? std::string() : rs.get(column);
     db.Close();
     return v;
+}
+
+bool execOn(const std::string& path, const std::string& sql) {
+    CAdoConnection db;
+    return db.ConnectAccess(path, "") && !db.Execute(sql).isNull();
+}
+
+std::vector<std::string> tableNames(const std::string& path) {
+    CAdoConnection db;
+    if (!db.ConnectAccess(path, ""))
+        return {};
+    std::vector<std::string> names = db.TableNames().value_or(std::vector<std::string>{});
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> declarationsOf(const std::string& path, const std::string& table) {
+    CAdoConnection db;
+    std::vector<std::string> out;
+    if (!db.ConnectAccess(path, ""))
+        return out;
+    Recordset rs = db.Execute("SELECT sql FROM sqlite_master WHERE tbl_name = ? ORDER BY name",
+                              {table});
+    for (; !rs.isNull() && !rs.isEOF(); rs.moveNext()) out.push_back(rs.get("sql"));
+    return out;
+}
+
+std::map<std::string, std::string> treeSnapshot(const std::filesystem::path& root) {
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> out;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::end(it);
+         it.increment(ec)) {
+        const std::string name = fs::relative(it->path(), root).string();
+        if (it->is_directory()) {
+            out[name + "/"] = {};
+            continue;
+        }
+        std::ifstream f(it->path(), std::ios::binary);
+        std::ostringstream bytes;
+        bytes << f.rdbuf();
+        out[name] = bytes.str();
+    }
+    return out;
 }
 
 }  // namespace vth::test

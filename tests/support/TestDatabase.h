@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,5 +24,16 @@ struct SampleRow {
 std::vector<SampleRow> readSamples(const std::string& path);
 // A Monitor_ID column of one point as text; empty when unreadable.
 std::string readPointColumn(const std::string& path, int id, const std::string& column);
+
+// Runs one statement on a database file; false when it cannot be opened or the statement
+// fails. For arranging faults: dropped tables, triggers.
+bool execOn(const std::string& path, const std::string& sql);
+// The tables of a database file, sorted; empty when it cannot be opened.
+std::vector<std::string> tableNames(const std::string& path);
+// How a table and its indexes are declared in a database file, in name order.
+std::vector<std::string> declarationsOf(const std::string& path, const std::string& table);
+
+// Every file and folder under `root` (folders end in "/") with the bytes of each file.
+std::map<std::string, std::string> treeSnapshot(const std::filesystem::path& root);
 
 }  // namespace vth::test

@@ -188,6 +188,58 @@ TEST_F(IdSetDialog, RefusedInputKeepsTheDialogOpen) {
     EXPECT_EQ(column(5, "ID_Name"), "监测点5");
 }
 
+// Values a node cannot hold, limits that do not rise and a nameless point are refused
+// before anything is stored or sent; the dialog stays open on the field.
+TEST_F(IdSetDialog, ValuesTheNodeCannotHoldAreRefusedAndNothingIsSent) {
+    app.UserLevel() = 2;
+    struct Case {
+        const char* edit;
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"edit1094", "9999", "温度上限超出范围(-3276.8～3276.7)！"},
+        {"edit1095", "-5000", "温度下限超出范围(-3276.8～3276.7)！"},
+        {"edit1066", "3276.8", "湿度上限超出范围(-3276.8～3276.7)！"},
+        {"edit1096", "-3277", "湿度下限超出范围(-3276.8～3276.7)！"},
+        {"edit1065", "9999", "温度补差值超出范围(-3276.8～3276.7)！"},
+        {"edit1093", "-5000", "湿度补差值超出范围(-3276.8～3276.7)！"},
+        {"edit1094", "-10", "请输入正确的温湿度上下限值！\n下限值必须小于上限值！"},  // below 0
+        {"edit1096", "100", "请输入正确的温湿度上下限值！\n下限值必须小于上限值！"},  // equal
+        {"edit1007", "", "监测点名称不能为空！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edit + std::string(" = ") + c.text);
+        open();
+        QLineEdit* edit = find(c.edit);
+        retype(edit, QString::fromUtf8(c.text));
+        const auto before = notifier.messages().size();
+        clickOk();
+        EXPECT_TRUE(dlg->isVisible());
+        ASSERT_EQ(notifier.messages().size(), before + 1);
+        EXPECT_EQ(notifier.messages().back().text, c.message);
+        EXPECT_TRUE(app.link().queuedRequests().empty());
+    }
+    EXPECT_EQ(column(5, "ID_Name"), "监测点5");
+    EXPECT_EQ(app.points()[kIndex].Name, "监测点5");
+}
+
+TEST_F(IdSetDialog, TheRangeEndsReachTheNode) {
+    open();
+    retype(find("edit1094"), "3276.7");
+    retype(find("edit1095"), "-3276.8");
+    clickOk();
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_TRUE(notifier.messages().empty());
+    const auto q = app.link().queuedRequests();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].cmd, cmd::kSetTempLimits);
+    const std::span<const uint8_t> f(q[0].frame.data(), q[0].len);
+    // 3276.7f is 3276.69995…, cut toward zero like 25.3 to 252; neither end wraps.
+    EXPECT_EQ(static_cast<int16_t>(be16(f, 6)), 32766);
+    EXPECT_EQ(static_cast<int16_t>(be16(f, 8)), -32768);
+}
+
 TEST_F(IdSetDialog, SwitchTypedIntoTheBoxCountsOnlyAsAnEntry) {
     open();
     auto* sw = find<QComboBox>("combo1092");

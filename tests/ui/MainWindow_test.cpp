@@ -32,10 +32,11 @@ class MainWindowTest : public test::UiFixture {};
 
 TEST_F(MainWindowTest, StartsWithoutDatabaseOrPicturesAndReportsEachOnce) {
     auto w = open();
-    // In start-up order: the two bars, the database files, the port, the point table.
+    // In start-up order: the two bars, the database files, the point table; the port's
+    // message is posted by the link and shown once the window thread is free.
     const std::vector<std::string> want = {"加载按钮区域位图失败!", "加载状态栏区域位图失败!",
-                                           "缺少数据库文件！", "打开通信COM失败!",
-                                           "加载ID数据时连接数据库失败！"};
+                                           "缺少数据库文件！", "加载ID数据时连接数据库失败！",
+                                           "打开通信COM失败!\n/nonexistent/tty"};
     EXPECT_EQ(messageTexts(), want);
     EXPECT_EQ(w->windowTitle().toStdString(), "温湿度自动监测系统");
     // The page works on with the default names.
@@ -57,7 +58,7 @@ TEST_F(MainWindowTest, StartsWithDatabaseAndPicturesAndLoadsThePoints) {
     }
     CloseIdleDbHandles();
     auto w = open();
-    EXPECT_EQ(messageTexts(), std::vector<std::string>{"打开通信COM失败!"});
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{"打开通信COM失败!\n/nonexistent/tty"});
     EXPECT_EQ(w->windowTitle().toStdString(), "一号库房监测");
     EXPECT_EQ(w->app().points()[0].Name, "冷库");
     EXPECT_EQ(w->app().points()[1].Name, "监测点2");
@@ -169,7 +170,8 @@ TEST_F(MainWindowTest, LoggingInAsAdministratorLiftsTheRefusal) {
     makeDatabase();
     auto w = open();
     const auto logIn = [&](const char* account, const char* password) {
-        return test::handleNextModal([&](QWidget* d) {
+        // By value: the dialog opens after logIn has returned.
+        return test::handleNextModal([account, password](QWidget* d) {
             auto* dlg = qobject_cast<CVorn_TH_UserManger_Dlg*>(d);
             ASSERT_NE(dlg, nullptr);
             test::typeInto(dlg->findChild<QComboBox*>("comboUser")->lineEdit(),

@@ -55,18 +55,23 @@ TEST_F(RealDataPageTest, TileGoesFromNoDeviceToLiveValuesToCommunicationFault) {
     makeDatabase();
     SimServer sim(NodeSim(1));
     sim.withNode([](NodeSim& n) { n.setLiveModel({23.4, 56.7, 0.0, 0.0, 600.0, 0.0}); });
+    // The node hears the page's identification request but does not answer it yet.
+    sim.setSilent(true);
     useSimulator(sim);
     auto w = open();
     CVorn_TH_ID_Show_ChildDlg* tile = page(*w)->tile(0);
     ASSERT_TRUE(tile->isVisible());
 
+    ASSERT_TRUE(test::pumpUntil([&] { return sim.lineCounters().bytesIn > 0; }));
+    EXPECT_EQ(tile->pointIndex(), -1);
     TileContent c = tile->content();
-    if (tile->pointIndex() < 0) {  // the node may already have answered
-        EXPECT_EQ(c.title, "无设备连接");
-        EXPECT_TRUE(c.showFault);
-        EXPECT_FALSE(c.showValues);
-    }
+    EXPECT_EQ(c.title, "无设备连接");
+    EXPECT_TRUE(c.showFault);
+    EXPECT_FALSE(c.showValues);
 
+    // Asked again, as after a replug, the node answers.
+    sim.setSilent(false);
+    w->app().link().RequestNodeId();
     ASSERT_TRUE(test::pumpUntil([&] { return tile->content().showValues; }))
         << tile->content().title;
     EXPECT_EQ(tile->pointIndex(), 0);
@@ -104,8 +109,6 @@ TEST_F(RealDataPageTest, ValuesAtTheirLimitsAreDrawnInTheAlarmColour) {
     CVorn_TH_ID_Show_ChildDlg* tile = page(*w)->tile(0);
     ASSERT_TRUE(test::pumpUntil(
         [&] { return w->app().points()[0].TempWarnUp == 25.0f && tile->content().showValues; }));
-    // The tile repaints itself when the record changes; give it the repaint.
-    test::pumpFor(100ms);
     const TileContent c = tile->content();
     EXPECT_EQ(c.tempText, "25.0");
     EXPECT_EQ(c.tempColour, tile::kAlarm);
@@ -153,8 +156,8 @@ TEST_F(RealDataPageTest, DoubleClickNeedsPermissionThenAPoint) {
     EXPECT_EQ(tile->pointIndex(), 0);
     int shownPoint = -1;
     auto seen = test::handleNextModal([&](QWidget* d) {
-        if (qobject_cast<CVorn_TH_IDSet_Dlg*>(d))
-            shownPoint = tile->pointIndex();
+        ASSERT_NE(qobject_cast<CVorn_TH_IDSet_Dlg*>(d), nullptr) << d->metaObject()->className();
+        shownPoint = tile->pointIndex();
     });
     QTest::mouseDClick(tile, Qt::LeftButton);
     EXPECT_TRUE(*seen);

@@ -135,29 +135,37 @@ TEST_F(IniFileTest, DoubleByteNamesCompareByCharacterNotByByte) {
     EXPECT_EQ(get("碅", "K"), "v");
 }
 
+// Read tells whether the cut took anything, so a caller can name a value it could not
+// take whole; a default is never reported as cut.
 TEST_F(IniFileTest, CutsToReadSizeMinusOneBytes) {
     writeUtf8AsGbk("[s]\nascii=ABCDEFGH\nwide=温湿度\nmix=A温湿\nquoted=\"ABCDEF\"\n");
     struct Case {
         const char* key;
         std::size_t size;
         const char* want;
+        bool cut;
     };
     const Case cases[] = {
-        {"ascii", 5, "ABCD"},
-        {"ascii", 9, "ABCDEFGH"},
-        {"ascii", 100, "ABCDEFGH"},
-        {"ascii", 1, ""},
-        {"ascii", 0, ""},
-        {"wide", 7, "温湿度"},
-        {"wide", 6, "温湿"},   // 5 bytes allowed: the lead byte of 度 is dropped
-        {"wide", 4, "温"},
-        {"mix", 6, "A温湿"},
-        {"mix", 5, "A温"},     // 4 bytes: A and 温, half of 湿 dropped
-        {"quoted", 4, "ABC"},  // unquoted before the cut
-        {"missing", 6, "<defa"},
+        {"ascii", 5, "ABCD", true},
+        {"ascii", 9, "ABCDEFGH", false},
+        {"ascii", 100, "ABCDEFGH", false},
+        {"ascii", 1, "", true},
+        {"ascii", 0, "", false},  // a read of nothing reports nothing
+        {"wide", 7, "温湿度", false},
+        {"wide", 6, "温湿", true},   // 5 bytes allowed: the lead byte of 度 is dropped
+        {"wide", 4, "温", true},
+        {"mix", 6, "A温湿", false},
+        {"mix", 5, "A温", true},     // 4 bytes: A and 温, half of 湿 dropped
+        {"quoted", 4, "ABC", true},  // unquoted before the cut
+        {"quoted", 7, "ABCDEF", false},
+        {"missing", 6, "<defa", false},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(get("s", c.key, "<default>", c.size), c.want) << c.key << " size " << c.size;
+        const IniFile::Value v = IniFile::Read(path(), "s", c.key, "<default>", c.size);
+        EXPECT_EQ(v.text, c.want) << c.key << " size " << c.size;
+        EXPECT_EQ(v.cut, c.cut) << c.key << " size " << c.size;
+    }
 
     EXPECT_EQ(IniFile::GetString(path(), "s", "missing", "温湿度自动", 6), "温湿")
         << "the default is cut in GBK bytes too";

@@ -109,7 +109,7 @@ TEST_F(NodeRepliesTest, WriteResultsReadBackOrReport) {
         {0xD6, 1, {0x16}, nullptr},
         {0xD7, 1, {}, nullptr},
         {0xD1, 1, {}, nullptr},
-        {0xD1, 0, {0x51}, nullptr},  // repeated, without a message
+        {0xD1, 0, {0x51}, nullptr},  // repeated, without a message, up to the re-send limit
         {0xD0, 0, {}, "设置节点ID失败，请重新设置！"},
         {0xD2, 0, {}, "设置节点温度报警上下限失败，请重新设置！"},
         {0xD3, 2, {}, "设置节点湿度报警上下限失败，请重新设置！"},
@@ -134,6 +134,21 @@ TEST_F(NodeRepliesTest, WriteResultsReadBackOrReport) {
         } else {
             EXPECT_EQ(msgs.size(), before) << std::hex << int(c.code);
         }
+    }
+}
+
+TEST_F(NodeRepliesTest, RefusedCmd51IsRepeatedOnlyUpToTheResendLimit) {
+    // A node refusing 0x51 once took 20,095 writes in 2 s and starved every poll.
+    settings.SendRetryLimit = 3;
+    for (int identification = 0; identification < 2; ++identification) {
+        replies.OnFrame(reply(0x81, 4, {}));
+        std::size_t resent = 0;
+        for (int refusal = 0; refusal < 10; ++refusal) {
+            link.ClearSendQueues();
+            replies.OnFrame(reply(0xD1, 4, {0}));
+            resent += link.queuedCount();
+        }
+        EXPECT_EQ(resent, 3u) << "identification " << identification;
     }
 }
 
@@ -167,16 +182,18 @@ TEST_F(NodeRepliesTest, RecordRepliesOutsideARunningCollectionAreIgnored) {
     putBe32(d, 1);
     putBe32(d + 4, 3600);
     replies.OnFrame(reply(0x99, 1, {d, d + 12}));
+    replies.flushStorage();
     EXPECT_EQ(link.queuedCount(), 0u);
-    EXPECT_EQ(link.m_syncedCount, 0u);
+    EXPECT_EQ(replies.history().syncedCount, 0u);
 }
 
 TEST_F(NodeRepliesTest, ManualStartRefusesWhileBusyOrWhenEverythingIsCollected) {
     EXPECT_EQ(replies.StartHistorySync(), NodeReplies::SyncStart::AllDone);
     EXPECT_TRUE(notifier.waitForMessage("所有数据已经同步完成！"));
-    link.m_recordCount = 10;
-    link.m_syncedCount = 4;
+    replies.history().recordCount = 10;
+    replies.history().syncedCount = 4;
     EXPECT_EQ(replies.StartHistorySync(), NodeReplies::SyncStart::Started);
+    replies.flushStorage();
     ASSERT_EQ(link.queuedCount(), 1u);
     EXPECT_EQ(be32(link.queuedRequests()[0].frame, 6), 5u);
     EXPECT_EQ(replies.StartHistorySync(), NodeReplies::SyncStart::Busy);
@@ -184,15 +201,34 @@ TEST_F(NodeRepliesTest, ManualStartRefusesWhileBusyOrWhenEverythingIsCollected) 
 }
 
 TEST_F(NodeRepliesTest, GivingUpOnTheAwaitedRecordEndsTheCollection) {
-    link.m_recordCount = 10;
-    link.m_syncedCount = 4;
+    replies.history().recordCount = 10;
+    replies.history().syncedCount = 4;
     replies.StartHistorySync();
+    replies.flushStorage();
     const Instruct awaited = link.queuedRequests()[0];
-    replies.OnGiveUp(awaited);
-    EXPECT_EQ(link.m_syncing, 0);
-    EXPECT_EQ(link.m_syncedCount, 4u);
+    // An unanswered try that will be re-sent changes nothing; the last one ends it.
+    replies.OnUnanswered(awaited, false);
+    replies.flushStorage();
+    EXPECT_EQ(replies.history().syncing, 1);
+    replies.OnUnanswered(awaited, true);
+    replies.flushStorage();
+    EXPECT_EQ(replies.history().syncing, 0);
+    EXPECT_EQ(replies.history().syncedCount, 4u);
     // The operator can start it again from the same record.
     EXPECT_EQ(replies.StartHistorySync(), NodeReplies::SyncStart::Started);
+}
+
+TEST_F(NodeRepliesTest, ANodeIdChangeEndsACollectionInProgress) {
+    // Before: the flag stayed set and the manual start said "正在同步数据！" for ever.
+    replies.history().recordCount = 10;
+    replies.history().syncedCount = 4;
+    ASSERT_EQ(replies.StartHistorySync(), NodeReplies::SyncStart::Started);
+    replies.flushStorage();
+    replies.OnFrame(reply(0xD0, 4, {1}));
+    replies.flushStorage();
+    EXPECT_EQ(replies.history().syncing, 0);
+    EXPECT_EQ(codes(link.queuedRequests()), (std::vector<int>{0x01}));
+    EXPECT_NE(replies.StartHistorySync(), NodeReplies::SyncStart::Busy);
 }
 
 TEST(Recorder, ClockBefore2016IsRefused) {
@@ -227,7 +263,7 @@ TEST_F(NodeRepliesTest, RandomShortRepliesChangeNothing) {
                                    static_cast<double>(p.LinkState),
                                    static_cast<double>(settings.NormalInterval.minutes),
                                    static_cast<double>(settings.AlarmInterval.minutes),
-                                   static_cast<double>(link.m_recordCount),
+                                   static_cast<double>(replies.history().recordCount),
                                    static_cast<double>(link.queuedCount()),
                                    static_cast<double>(notifier.messages().size())};
     };
@@ -238,6 +274,7 @@ TEST_F(NodeRepliesTest, RandomShortRepliesChangeNothing) {
             b = static_cast<uint8_t>(rng());
         const auto before = snapshot();
         replies.OnFrame(reply(k.code, static_cast<uint8_t>(1 + rng() % 255), data));
+        replies.flushStorage();
         ASSERT_EQ(snapshot(), before) << std::hex << int(k.code) << " with " << data.size();
     }
 }

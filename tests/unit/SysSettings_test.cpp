@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "common/Gbk.h"
 #include "common/IniFile.h"
@@ -38,6 +40,10 @@ protected:
         SysSettings s;
         LoadSysSettings(s);
         return s;
+    }
+    std::vector<std::string> loadWarnings() const {
+        SysSettings s;
+        return LoadSysSettings(s);
     }
 
     TempDir m_dir;
@@ -89,7 +95,7 @@ SysSettings scrambled() {
 
 TEST_F(SysSettingsTest, NoFileGivesTheDefaults) {
     SysSettings s = scrambled();
-    LoadSysSettings(s);
+    EXPECT_TRUE(LoadSysSettings(s).empty());
 
     EXPECT_EQ(s.MonitorName, "温湿度自动监测系统");
     EXPECT_EQ(s.PointCount, 1);
@@ -128,6 +134,7 @@ TEST_F(SysSettingsTest, ValuesAreConvertedLikeAtoiIntoTheFieldWidth) {
         "[通信中断设置]\r\n"
         "中断次数=1234567890\r\n");
     const SysSettings s = load();
+    EXPECT_EQ(loadWarnings(), std::vector<std::string>{}) << "atoi and atof decide, silently";
 
     EXPECT_EQ(s.MonitorName, "一号冷库");
     EXPECT_EQ(s.HostCode, 4464) << "70000 keeps its low 16 bits";
@@ -162,6 +169,7 @@ TEST_F(SysSettingsTest, TextsAreCutToTheirReadSize) {
         writeUtf8AsGbk(std::string("[基本参数]\n监测名称=") + c.name + "\n");
         EXPECT_EQ(load().MonitorName, c.want) << c.what;
         EXPECT_LE(gbk(load().MonitorName).size(), 29u) << c.what;
+        EXPECT_TRUE(loadWarnings().empty()) << c.what << ": only port names are named when cut";
     }
 
     const std::string byId = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
@@ -172,6 +180,77 @@ TEST_F(SysSettingsTest, TextsAreCutToTheirReadSize) {
     // Phone numbers are read with 15 bytes: 14 digits survive.
     writeUtf8AsGbk("[短信报警设置]\n第1个手机号=138001380001234\n");
     EXPECT_EQ(load().PhoneNumber[0], "13800138000123");
+}
+
+// 0, -5 or "abc" used to become 0 ms, which the link raises to 10 ms: about 100 requests a
+// second on the bus, and nobody told.
+TEST_F(SysSettingsTest, PollPeriodThatIsNoPositiveWholeNumberFallsBackWithOneWarning) {
+    struct Case {
+        const char* line;  // "" leaves the key out
+        int32_t want;
+        const char* named;  // what the warning quotes; nullptr for no warning
+    };
+    const Case cases[] = {
+        {"轮询数据时间毫秒=0", 500, "\"0\""},
+        {"轮询数据时间毫秒=-5", 500, "\"-5\""},
+        {"轮询数据时间毫秒=abc", 500, "\"abc\""},
+        {"轮询数据时间毫秒=", 500, "\"\""},
+        {"轮询数据时间毫秒=12abc", 500, "\"12abc\""},
+        {"轮询数据时间毫秒=2.5", 500, "\"2.5\""},
+        {"轮询数据时间毫秒=+-3", 500, "\"+-3\""},
+        {"轮询数据时间毫秒=1", 1, nullptr},  // small stays small; the link keeps its own floor
+        {"轮询数据时间毫秒=+40", 40, nullptr},
+        {"轮询数据时间毫秒= 250 ", 250, nullptr},
+        {"轮询数据时间毫秒=999999999", 999999999, nullptr},
+        {"", 500, nullptr},
+    };
+    for (const Case& c : cases) {
+        writeUtf8AsGbk(std::string("[基本参数]\r\n") + c.line + "\r\n[通信中断设置]\r\n中断次数=abc\r\n");
+        SysSettings s = scrambled();
+        const std::vector<std::string> warnings = LoadSysSettings(s);
+        EXPECT_EQ(s.PollIntervalMs, c.want) << c.line;
+        EXPECT_EQ(s.CommFailLimit, 0) << "other keys keep atoi: " << c.line;
+        if (!c.named) {
+            EXPECT_EQ(warnings, std::vector<std::string>{}) << c.line;
+            continue;
+        }
+        ASSERT_EQ(warnings.size(), 1u) << c.line;
+        EXPECT_NE(warnings[0].find(std::string("[基本参数] 轮询数据时间毫秒=") + c.named),
+                  std::string::npos)
+            << warnings[0];
+        EXPECT_NE(warnings[0].find("500"), std::string::npos) << "names what is used instead";
+    }
+}
+
+// Port names are read with 260 bytes, so 259 survive; a longer one used to be cut
+// without a word and the link then failed on a name nobody had written.
+TEST_F(SysSettingsTest, PortNameLongerThanItsReadSizeIsNamed) {
+    const std::string dir = "/dev/serial/by-id/";
+    auto nameOf = [&](std::size_t bytes) { return dir + std::string(bytes - dir.size(), 'p'); };
+    struct Case {
+        std::size_t commBytes, smsBytes;
+        std::vector<std::string> keysNamed;
+    };
+    const Case cases[] = {
+        {259, 259, {}},
+        {260, 20, {"数据通信端口"}},
+        {20, 300, {"短信报警端口"}},
+        {261, 260, {"数据通信端口", "短信报警端口"}},  // in the order of the key table
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.commBytes) + " / " + std::to_string(c.smsBytes));
+        writeUtf8AsGbk("[短信报警设置]\n短信报警端口=" + nameOf(c.smsBytes) +
+                       "\n[基本参数]\n数据通信端口=" + nameOf(c.commBytes) + "\n");
+        SysSettings s;
+        const std::vector<std::string> warnings = LoadSysSettings(s);
+        EXPECT_EQ(s.CommPort, nameOf(std::min<std::size_t>(c.commBytes, 259)));
+        EXPECT_EQ(s.SmsPort, nameOf(std::min<std::size_t>(c.smsBytes, 259)));
+        ASSERT_EQ(warnings.size(), c.keysNamed.size());
+        for (std::size_t i = 0; i < warnings.size(); ++i) {
+            EXPECT_NE(warnings[i].find(c.keysNamed[i]), std::string::npos) << warnings[i];
+            EXPECT_NE(warnings[i].find("259"), std::string::npos) << warnings[i];
+        }
+    }
 }
 
 TEST_F(SysSettingsTest, PhoneKeysLandInTheirOwnSlots) {

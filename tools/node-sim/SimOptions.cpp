@@ -1,14 +1,16 @@
 #include "SimOptions.h"
 
 #include <charconv>
+#include <cmath>
 #include <limits>
 
 namespace vth {
 
 const char* const kSimUsage =
     "usage: vorn-node-sim [--device PATH | --link PATH] [--id N] [--host-code N]\n"
-    "                     [--records N] [--invalid-every K] [--delay-ms N] [--silent]\n"
-    "                     [--refuse-writes] [--corrupt] [--interval-s N] [--version] [--help]\n"
+    "                     [--records N] [--invalid-every K] [--baud N]\n"
+    "                     [--turnaround MS | --delay-ms N] [--silent] [--refuse-writes]\n"
+    "                     [--corrupt] [--interval-s N] [--version] [--help]\n"
     "Acts as one temperature/humidity node. Without --device it opens a new pseudo-terminal\n"
     "and prints \"PTY <slave path>\"; --link also keeps a symlink PATH pointing at it.\n"
     "  --id N             node ID, 1..255 (default 1)\n"
@@ -16,7 +18,12 @@ const char* const kSimUsage =
     "  --records N        stored records, the last one stamped now (default 0)\n"
     "  --invalid-every K  spoil every K-th stored record\n"
     "  --interval-s N     normal storage interval in seconds (default 300)\n"
-    "  --delay-ms N       wait N ms before each reply (default 0)\n"
+    "  --baud N           pace both directions like an N-baud 8N1 line, 10 bits a byte:\n"
+    "                     a request arrives its line time after its first byte, replies\n"
+    "                     leave byte by byte (default 0: unpaced)\n"
+    "  --turnaround MS    wait MS ms (fraction allowed, e.g. 0.5) after a request has\n"
+    "                     arrived before replying (default 0)\n"
+    "  --delay-ms N       the same in whole milliseconds\n"
     "  --silent           receive but never answer\n"
     "  --refuse-writes    answer every settings write with result 0\n"
     "  --corrupt          send replies with a wrong check value\n";
@@ -32,9 +39,39 @@ bool parseNumber(const std::string& text, unsigned long long lo, unsigned long l
 
 }  // namespace
 
+std::optional<uint32_t> parseBaud(const std::string& text) {
+    unsigned long long n = 0;
+    if (!parseNumber(text, 0, kMaxBaud, n))
+        return std::nullopt;
+    return static_cast<uint32_t>(n);
+}
+
+std::optional<std::chrono::microseconds> parseTurnaround(const std::string& text) {
+    // Plain decimals only: from_chars would also take "inf", "nan" and exponents.
+    bool digit = false;
+    int dots = 0;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9')
+            digit = true;
+        else if (c == '.')
+            ++dots;
+        else
+            return std::nullopt;
+    }
+    if (!digit || dots > 1)
+        return std::nullopt;
+    double ms = 0;
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, ms, std::chars_format::fixed);
+    if (ec != std::errc() || p != end || ms > kMaxTurnaroundMs)
+        return std::nullopt;
+    return std::chrono::microseconds(std::llround(ms * 1000.0));
+}
+
 std::optional<SimOptions> parseSimOptions(const std::vector<std::string>& args,
                                           std::string& error) {
     SimOptions o;
+    bool delaySeen = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--silent") {
@@ -60,7 +97,8 @@ std::optional<SimOptions> parseSimOptions(const std::vector<std::string>& args,
 
         const bool takesValue = a == "--device" || a == "--link" || a == "--id" ||
                                 a == "--host-code" || a == "--records" || a == "--invalid-every" ||
-                                a == "--delay-ms" || a == "--interval-s";
+                                a == "--delay-ms" || a == "--interval-s" || a == "--baud" ||
+                                a == "--turnaround";
         if (!takesValue) {
             error = "unknown option '" + a + "'";
             return std::nullopt;
@@ -78,13 +116,40 @@ std::optional<SimOptions> parseSimOptions(const std::vector<std::string>& args,
             (a == "--device" ? o.devicePath : o.linkPath) = v;
             continue;
         }
+        if (a == "--delay-ms" || a == "--turnaround") {
+            // Both name the one reply delay; two values for it would be a guess.
+            if (delaySeen) {
+                error = "--delay-ms and --turnaround exclude each other";
+                return std::nullopt;
+            }
+            delaySeen = true;
+        }
+        if (a == "--baud") {
+            const auto baud = parseBaud(v);
+            if (!baud) {
+                error = a + ": '" + v + "' is not a number in 0.." + std::to_string(kMaxBaud);
+                return std::nullopt;
+            }
+            o.baud = *baud;
+            continue;
+        }
+        if (a == "--turnaround") {
+            const auto t = parseTurnaround(v);
+            if (!t) {
+                error = a + ": '" + v + "' is not a number of milliseconds in 0.." +
+                        std::to_string(kMaxTurnaroundMs);
+                return std::nullopt;
+            }
+            o.turnaround = *t;
+            continue;
+        }
         struct Range {
             unsigned long long lo, hi;
         };
         const Range r = a == "--id"           ? Range{1, 255}
                         : a == "--host-code"  ? Range{0, 65535}
                         : a == "--records"    ? Range{0, 10'000'000}
-                        : a == "--delay-ms"   ? Range{0, 600'000}
+                        : a == "--delay-ms"   ? Range{0, kMaxTurnaroundMs}
                         : a == "--interval-s" ? Range{1, std::numeric_limits<uint32_t>::max()}
                                               : Range{0, 10'000'000};
         unsigned long long n = 0;
@@ -102,7 +167,7 @@ std::optional<SimOptions> parseSimOptions(const std::vector<std::string>& args,
         else if (a == "--invalid-every")
             o.invalidEvery = n;
         else if (a == "--delay-ms")
-            o.delayMs = static_cast<int>(n);
+            o.turnaround = std::chrono::milliseconds(n);
         else
             o.intervalS = static_cast<uint32_t>(n);
     }

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <stdlib.h>
 #include <sys/eventfd.h>
+#include <sys/prctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <optional>
 
+#include "LineTime.h"
 #include "link/FrameAssembler.h"
 
 namespace vth {
@@ -47,7 +49,8 @@ std::string errorText(const std::string& what) {
 
 SimServer::SimServer(NodeSim node, SimServerOptions options)
     : m_options(std::move(options)), m_node(std::move(node)) {
-    m_delayMs.store(m_options.replyDelayMs);
+    m_turnaroundUs.store(m_options.turnaround.count());
+    m_baud.store(m_options.baud);
     m_silent.store(m_options.silent);
     m_corrupt.store(m_options.corrupt);
     m_wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -216,8 +219,16 @@ void SimServer::stopWorker() {
 }
 
 void SimServer::run() {
+    // At 115200 baud a paced byte is due every 87 µs; the default 50 µs timer slack would
+    // make most of them late.
+    ::prctl(PR_SET_TIMERSLACK, 1000UL, 0, 0, 0);
     FrameAssembler assembler;
     std::array<uint8_t, 512> buf;
+    Clock::time_point rxFree{};  // when the last byte read so far is fully on our side
+    struct Arrival {
+        RxInstruct rx;
+        Clock::time_point at;
+    };
     while (!m_stop.load()) {
         pollfd fds[2] = {{m_wakeFd, POLLIN, 0}, {m_lineFd, POLLIN, 0}};
         const int rc = ::poll(fds, 2, assembler.hasPartial() ? kStaleMs : -1);
@@ -228,14 +239,27 @@ void SimServer::run() {
         }
         if (fds[0].revents & POLLIN)
             continue;  // only stop() wakes us
-        std::vector<RxInstruct> frames;
+        std::vector<Arrival> arrivals;
         if (rc == 0) {
-            frames = assembler.flushStale();
+            for (RxInstruct& rx : assembler.flushStale())
+                arrivals.push_back({rx, Clock::now()});
         } else {
             const short ev = fds[1].revents;
             const ssize_t n = (ev & POLLIN) ? ::read(m_lineFd, buf.data(), buf.size()) : -1;
             if (n > 0) {
-                frames = assembler.feed({buf.data(), static_cast<std::size_t>(n)});
+                m_bytesIn.fetch_add(static_cast<uint64_t>(n));
+                // The pty hands over a whole request at once; on the line its bytes follow
+                // one another from the first one on, behind any still on their way.
+                const uint32_t baud = m_baud.load();
+                const Clock::time_point start = std::max(Clock::now(), rxFree);
+                for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
+                    const auto done = start + lineTime(i + 1, baud);
+                    for (RxInstruct& rx : assembler.feed({&buf[i], 1}))
+                        arrivals.push_back(
+                            {rx, std::chrono::time_point_cast<Clock::duration>(done)});
+                }
+                rxFree = std::chrono::time_point_cast<Clock::duration>(
+                    start + lineTime(static_cast<uint64_t>(n), baud));
             } else if (n == 0 || (ev & (POLLHUP | POLLERR | POLLNVAL))) {
                 // A device that went away reads as end of file for ever: do not spin,
                 // wait for stop or its return.
@@ -243,15 +267,18 @@ void SimServer::run() {
                     break;
             }
         }
-        for (const RxInstruct& rx : frames) {
+        for (const Arrival& a : arrivals) {
             if (m_stop.load())
                 break;
-            answer({rx.frame.data(), rx.len});
+            answer({a.rx.frame.data(), a.rx.len}, a.at);
         }
     }
 }
 
-void SimServer::answer(std::span<const uint8_t> frame) {
+void SimServer::answer(std::span<const uint8_t> frame, Clock::time_point arrived) {
+    // The node sees the request only once its last byte is in.
+    if (!sleepUntil(arrived))
+        return;
     std::optional<std::vector<uint8_t>> reply;
     {
         std::lock_guard lock(m_nodeMutex);
@@ -260,7 +287,7 @@ void SimServer::answer(std::span<const uint8_t> frame) {
     m_nodeChanged.notify_all();
     if (!reply || m_silent.load())
         return;
-    if (!sleepMs(m_delayMs.load()))
+    if (!sleepUntil(arrived + turnaround()))
         return;
     if (m_corrupt.load())
         reply->back() ^= 0x01;
@@ -277,17 +304,19 @@ void SimServer::answer(std::span<const uint8_t> frame) {
 }
 
 bool SimServer::sleepMs(int ms) {
-    if (ms <= 0)
-        return !m_stop.load();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    return sleepUntil(Clock::now() + std::chrono::milliseconds(ms));
+}
+
+bool SimServer::sleepUntil(Clock::time_point deadline) {
     while (!m_stop.load()) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                              deadline - std::chrono::steady_clock::now())
-                              .count();
-        if (left <= 0)
+        const auto left = deadline - Clock::now();
+        if (left <= Clock::duration::zero())
             return true;
+        const auto secs = std::chrono::duration_cast<std::chrono::seconds>(left);
+        const auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(left - secs);
+        const timespec ts{static_cast<time_t>(secs.count()), static_cast<long>(nanos.count())};
         pollfd p{m_wakeFd, POLLIN, 0};
-        if (::poll(&p, 1, static_cast<int>(left)) > 0)
+        if (::ppoll(&p, 1, &ts, nullptr) > 0)
             return false;  // woken: stop was asked
     }
     return false;
@@ -295,9 +324,42 @@ bool SimServer::sleepMs(int ms) {
 
 bool SimServer::writeAll(std::span<const uint8_t> bytes) {
     std::lock_guard lock(m_writeMutex);
+    if (const uint32_t baud = m_baud.load(); baud != 0)
+        return writePaced(bytes, baud);
     // Nobody drains the line: wait a little, then drop the rest as a bus would.
-    return writeAllWithin(m_lineFd, bytes.data(), bytes.size(),
-                          std::chrono::milliseconds(kWriteBudgetMs));
+    if (!writeAllWithin(m_lineFd, bytes.data(), bytes.size(),
+                        std::chrono::milliseconds(kWriteBudgetMs)))
+        return false;
+    m_bytesOut.fetch_add(bytes.size());
+    return true;
+}
+
+bool SimServer::writePaced(std::span<const uint8_t> bytes, uint32_t baud) {
+    // Each byte is handed over when its last bit would have reached the client. A late
+    // wake-up hands over all bytes due by then together, so lateness never adds up. The
+    // line is free again on return: the last byte was due before it went.
+    const Clock::time_point start = Clock::now();
+    const auto dueOf = [&](std::size_t count) {
+        return std::chrono::time_point_cast<Clock::duration>(start + lineTime(count, baud));
+    };
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        const Clock::time_point now = Clock::now();
+        std::size_t due = sent;
+        while (due < bytes.size() && dueOf(due + 1) <= now)
+            ++due;
+        if (due == sent) {
+            if (!sleepUntil(dueOf(sent + 1)))
+                return false;
+            continue;
+        }
+        if (!writeAllWithin(m_lineFd, bytes.data() + sent, due - sent,
+                            std::chrono::milliseconds(kWriteBudgetMs)))
+            return false;
+        m_bytesOut.fetch_add(due - sent);
+        sent = due;
+    }
+    return true;
 }
 
 bool SimServer::sendRaw(std::span<const uint8_t> bytes) {

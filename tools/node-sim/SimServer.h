@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -17,13 +18,27 @@ namespace vth {
 struct SimServerOptions {
     std::string devicePath;  // empty: a new pseudo-terminal
     std::string linkPath;    // empty: none; else a symlink kept pointing at slavePath()
-    int replyDelayMs = 0;
+    uint32_t baud = 0;       // 0: unpaced
+    std::chrono::microseconds turnaround{0};
     bool silent = false;
     bool corrupt = false;
 };
 
+// Bytes that crossed the line and replies written since the server was made.
+struct LineCounters {
+    uint64_t bytesIn = 0;
+    uint64_t bytesOut = 0;
+    uint64_t replies = 0;
+    LineCounters operator-(const LineCounters& earlier) const {
+        return {bytesIn - earlier.bytesIn, bytesOut - earlier.bytesOut, replies - earlier.replies};
+    }
+};
+
 // Puts a NodeSim on a serial line: a worker thread reads requests from the pty master
-// (or the device), and writes the node's replies after the reply delay.
+// (or the device), and writes the node's replies after the turnaround. With a baud rate
+// the line is paced in both directions (a pty has none of its own): a request counts as
+// arrived its line time after its first byte was read, and a reply's bytes come out one
+// by one as each one's line time passes.
 class SimServer {
 public:
     explicit SimServer(NodeSim node = NodeSim(), SimServerOptions options = {});
@@ -42,8 +57,19 @@ public:
     const std::string& linkPath() const { return m_options.linkPath; }
     std::string lastError() const;
 
-    void setReplyDelayMs(int ms) { m_delayMs.store(ms); }
-    int replyDelayMs() const { return m_delayMs.load(); }
+    // The node's reply delay after a request has arrived.
+    void setTurnaround(std::chrono::microseconds t) { m_turnaroundUs.store(t.count()); }
+    std::chrono::microseconds turnaround() const {
+        return std::chrono::microseconds(m_turnaroundUs.load());
+    }
+    void setReplyDelayMs(int ms) { setTurnaround(std::chrono::milliseconds(ms)); }
+    int replyDelayMs() const {
+        return static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(turnaround()).count());
+    }
+    // 0 for an unpaced line.
+    void setBaud(uint32_t baud) { m_baud.store(baud); }
+    uint32_t baud() const { return m_baud.load(); }
     // Requests still reach the node (and its counters) but nothing is written back.
     void setSilent(bool on) { m_silent.store(on); }
     bool silent() const { return m_silent.load(); }
@@ -52,7 +78,7 @@ public:
     bool corrupt() const { return m_corrupt.load(); }
     void setRefuseWrites(bool on);
     // The next reply is held back and written together with the one after it, in one
-    // write, so the client reads two frames at once.
+    // write, so the client reads two frames at once (on a paced line: back to back).
     void coalesceNextReplies() { m_coalesce.store(true); }
     // Writes bytes to the client as they are (garbage, split or unsolicited frames).
     bool sendRaw(std::span<const uint8_t> bytes);
@@ -71,16 +97,23 @@ public:
     bool isPlugged() const;
 
     uint64_t repliesWritten() const { return m_repliesWritten.load(); }
+    LineCounters lineCounters() const {
+        return {m_bytesIn.load(), m_bytesOut.load(), m_repliesWritten.load()};
+    }
 
 private:
+    using Clock = std::chrono::steady_clock;
+
     bool openLine();   // m_ctl held
     void closeLine();  // m_ctl held, worker stopped
     void startWorker();
     void stopWorker();
     void run();
-    void answer(std::span<const uint8_t> frame);
-    bool sleepMs(int ms);  // false when stop was asked
+    void answer(std::span<const uint8_t> frame, Clock::time_point arrived);
+    bool sleepMs(int ms);                         // false when stop was asked
+    bool sleepUntil(Clock::time_point deadline);  // false when stop was asked
     bool writeAll(std::span<const uint8_t> bytes);
+    bool writePaced(std::span<const uint8_t> bytes, uint32_t baud);  // m_writeMutex held
     void pointLink();
     void removeLink();
 
@@ -103,11 +136,14 @@ private:
     std::atomic<bool> m_stop{false};
     std::vector<uint8_t> m_heldReply;  // worker only
 
-    std::atomic<int> m_delayMs{0};
+    std::atomic<int64_t> m_turnaroundUs{0};
+    std::atomic<uint32_t> m_baud{0};
     std::atomic<bool> m_silent{false};
     std::atomic<bool> m_corrupt{false};
     std::atomic<bool> m_coalesce{false};
     std::atomic<uint64_t> m_repliesWritten{0};
+    std::atomic<uint64_t> m_bytesIn{0};
+    std::atomic<uint64_t> m_bytesOut{0};
 };
 
 }  // namespace vth

@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
     SimServerOptions serverOptions;
     serverOptions.devicePath = options->devicePath;
     serverOptions.linkPath = options->linkPath;
-    serverOptions.replyDelayMs = options->delayMs;
+    serverOptions.baud = options->baud;
+    serverOptions.turnaround = options->turnaround;
     serverOptions.silent = options->silent;
     serverOptions.corrupt = options->corrupt;
     SimServer server(std::move(node), serverOptions);
@@ -56,7 +57,9 @@ int main(int argc, char** argv) {
         std::cout << "PTY " << server.slavePath() << std::endl;
     std::cerr << "vorn-node-sim: node " << int(options->id) << " on " << server.slavePath()
               << (options->linkPath.empty() ? "" : " (link " + options->linkPath + ")") << ", "
-              << options->records << " stored records\n";
+              << options->records << " stored records, "
+              << (options->baud ? std::to_string(options->baud) + " baud" : std::string("unpaced"))
+              << ", turnaround " << options->turnaround.count() / 1000.0 << " ms\n";
 
     int sig = 0;
     sigwait(&stopSignals, &sig);

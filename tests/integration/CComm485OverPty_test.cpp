@@ -1,4 +1,5 @@
-// The link against the simulated node over a real pseudo-terminal.
+// The link against the simulated node over a real pseudo-terminal: what a real line
+// does to frames (splits, two in one read, garbage, a device that goes and comes back).
 #include "link/CComm485.h"
 
 #include <gtest/gtest.h>
@@ -118,28 +119,6 @@ TEST_F(LinkTest, PriorityZeroRequestGoesNextPastWaitingPolls) {
     EXPECT_EQ(written(), (std::vector<int>{0x10, 0x57, 0x10, 0x10, 0x10}));
 }
 
-TEST_F(LinkTest, SilentNodeGetsTheRequestOncePlusItsResends) {
-    settings.SendRetryLimit = 3;
-    sim.setSilent(true);
-    link.Open(sim.slavePath());
-    link.ReadTempLimits(7);
-    ASSERT_TRUE(waitUntil([&] { return link.commandState(0x12).done == 1; }, 4s));
-    std::this_thread::sleep_for(500ms);
-    EXPECT_EQ(writes(0x12), 4);
-    EXPECT_EQ(heard(0x12), 4u);
-}
-
-TEST_F(LinkTest, LateAnswerIsStillHandled) {
-    settings.SendRetryLimit = 0;
-    nodeReplies.attach();
-    sim.setReplyDelayMs(450);
-    link.Open(sim.slavePath());
-    link.ReadRealtime(7);
-    ASSERT_TRUE(waitUntil([&] { return points[0].LinkState == kOnline; }, 3s));
-    EXPECT_EQ(writes(0x10), 1);
-    EXPECT_FLOAT_EQ(points[0].Temp, points[0].LastTemp);
-}
-
 TEST_F(LinkTest, CorruptedRepliesAreDroppedAndTheRequestResent) {
     recordReplies();
     settings.SendRetryLimit = 3;
@@ -161,7 +140,6 @@ TEST_F(LinkTest, TwoFramesInOneReadAreBothHandled) {
     link.ReadTempLimits(7);
     link.ReadRHLimits(7);
     ASSERT_TRUE(waitUntil([&] { return replies().size() >= 2; }, 3s));
-    std::this_thread::sleep_for(100ms);
     EXPECT_EQ(replies(), (std::vector<int>{0x92, 0x93}));
 }
 
@@ -173,42 +151,6 @@ TEST_F(LinkTest, GarbageOnTheLineIsSkipped) {
     link.ReadTempLimits(7);
     ASSERT_TRUE(waitUntil([&] { return !replies().empty(); }, 3s));
     EXPECT_EQ(replies(), (std::vector<int>{0x92}));
-}
-
-TEST_F(LinkTest, SilentNodeGoesToFaultAfterTheLimit) {
-    settings.CommFailLimit = 3;
-    settings.SendRetryLimit = 0;
-    nodeReplies.attach();
-    link.Open(sim.slavePath());
-    link.RequestNodeId();
-    ASSERT_TRUE(waitUntil([&] { return points[6].LinkState == kOnline; }));
-    const float last = points[6].Temp;
-    sim.setSilent(true);
-    // Under the limit the last reading stays on screen.
-    ASSERT_TRUE(waitUntil([&] { return points[6].FailCount >= 1; }));
-    if (points[6].FailCount <= 3) {
-        EXPECT_EQ(points[6].LinkState, kOnline);
-        EXPECT_FLOAT_EQ(points[6].Temp, last);
-    }
-    ASSERT_TRUE(waitUntil([&] { return points[6].LinkState == kCommFault; }));
-    EXPECT_GE(points[6].FailCount, 4u);
-    EXPECT_EQ(points[6].Temp, kNoValue);
-    // The waiting poll is not multiplied while the node is silent.
-    EXPECT_LE(link.queuedCount(), 2u);
-    sim.setSilent(false);
-    ASSERT_TRUE(waitUntil([&] { return points[6].LinkState == kOnline; }));
-    EXPECT_EQ(points[6].FailCount, 0u);
-}
-
-TEST_F(LinkTest, PortThatCannotOpenLeavesTheLinkInertWithItsQueue) {
-    link.ReadTempLimits(7);
-    link.Open("/nonexistent/ttyX");
-    EXPECT_FALSE(link.isRunning());
-    ASSERT_EQ(notifier.messages().size(), 1u);
-    EXPECT_EQ(notifier.messages()[0].text, "打开通信COM失败!");
-    std::this_thread::sleep_for(100ms);
-    EXPECT_TRUE(written().empty());
-    EXPECT_EQ(link.queuedCount(), 1u);
 }
 
 TEST_F(LinkTest, CloseEndsTheThreadsPromptlyWhileARequestWaits) {
@@ -241,13 +183,11 @@ TEST(LinkReplug, ReopensTheSamePortNameAndIdentifiesAgain) {
     ASSERT_TRUE(waitUntil([&] { return points[2].LinkState == kOnline; }));
 
     ASSERT_TRUE(sim.unplug());
-    ASSERT_TRUE(waitUntil([&] { return notifier.messages().size() == 1; }));
-    std::this_thread::sleep_for(1500ms);  // several reopen attempts while unplugged
-    EXPECT_EQ(notifier.messages().size(), 1u) << "the loss is reported once";
+    ASSERT_TRUE(waitUntil([&] { return notifier.conditionActive(Condition::PortLost); }));
+    ASSERT_TRUE(waitUntil([&] { return points[2].LinkState == kCommFault; }));
 
     uint64_t idents = 0;
     sim.withNode([&](NodeSim& s) { idents = s.requestCount(cmd::kIdentify); });
-    const uint32_t failsBefore = points[2].FailCount;
     ASSERT_TRUE(sim.replug());
     ASSERT_TRUE(waitUntil(
         [&] {
@@ -257,6 +197,9 @@ TEST(LinkReplug, ReopensTheSamePortNameAndIdentifiesAgain) {
         },
         4s));
     ASSERT_TRUE(waitUntil([&] { return points[2].FailCount == 0 && points[2].LinkState == kOnline; }));
-    EXPECT_GT(failsBefore, 0u);
+    EXPECT_FALSE(notifier.conditionActive(Condition::PortLost));
     link.Close();
+    EXPECT_EQ(notifier.conditionEvents(Condition::PortLost),
+              (std::vector<std::string>{"raise: 通信端口连接中断，正在等待重新连接！",
+                                        "clear: 通信端口已恢复连接"}));
 }
