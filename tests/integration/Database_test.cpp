@@ -32,6 +32,7 @@
 #include "support/DbLockProbe.h"
 #include "support/RecordingNotifier.h"
 #include "support/TempDir.h"
+#include "support/TraceCapture.h"
 
 using namespace vth;
 namespace fs = std::filesystem;
@@ -114,28 +115,17 @@ protected:
     void SetUp() override {
         ::setenv("VORN_BACKUP_ROOT", (dir / "root").c_str(), 1);
         ::unsetenv("VORN_DB_PASSWORD");
-        m_oldSink = setDbTraceSink([this](const std::string& line) {
-            std::lock_guard lock(m_traceMutex);
-            m_traces.push_back(line);
-        });
     }
 
     void TearDown() override {
         MainConnection().Close();
         MainConnection().SetConnectTimeOut(CAdoConnection::kDefaultTimeOutSeconds);
         CloseIdleDbHandles();
-        setDbTraceSink(std::move(m_oldSink));
         ::unsetenv("VORN_BACKUP_ROOT");
     }
 
-    std::vector<std::string> traces() {
-        std::lock_guard lock(m_traceMutex);
-        return m_traces;
-    }
-    void clearTraces() {
-        std::lock_guard lock(m_traceMutex);
-        m_traces.clear();
-    }
+    std::vector<std::string> traces() { return m_traces.lines(); }
+    void clearTraces() { m_traces.clear(); }
 
     void makeDb(const std::string& path = "THDataBase.mdb") {
         std::string error;
@@ -145,9 +135,7 @@ protected:
     test::TempDir dir{true};
 
 private:
-    std::mutex m_traceMutex;
-    std::vector<std::string> m_traces;
-    DbTraceSink m_oldSink;
+    test::TraceCapture m_traces;
 };
 
 }  // namespace

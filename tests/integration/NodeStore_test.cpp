@@ -29,6 +29,7 @@
 #include "support/DbLockProbe.h"
 #include "support/RecordingNotifier.h"
 #include "support/TempDir.h"
+#include "support/TraceCapture.h"
 #include "support/TestDatabase.h"
 
 using namespace vth;
@@ -41,38 +42,23 @@ constexpr const char* kMain = "./THDataBase.mdb";
 constexpr const char* kIgnorePointUpdates =
     "CREATE TRIGGER keep_points BEFORE UPDATE ON Monitor_ID BEGIN SELECT RAISE(IGNORE); END";
 
-class ProbingNotifier : public test::RecordingNotifier {
-public:
-    void showMessage(const std::string& text, const std::string& caption) override {
-        lockFreeAtMessage.push_back(test::dbLockFreeForOthers());
-        RecordingNotifier::showMessage(text, caption);
-    }
-    std::vector<bool> lockFreeAtMessage;
-};
+using test::ProbingNotifier;
 
 class NodeStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
         test::makeInstalledDatabase();
-        m_oldSink = setDbTraceSink([this](const std::string& line) {
-            std::lock_guard lock(m_traceMutex);
-            m_traces.push_back(line);
-        });
     }
 
     void TearDown() override {
         MainConnection().Close();
         CloseIdleDbHandles();
-        setDbTraceSink(std::move(m_oldSink));
         ::unsetenv("VORN_BACKUP_ROOT");
     }
 
 public:
     // Arrangements, also used from the case tables.
-    std::vector<std::string> traces() {
-        std::lock_guard lock(m_traceMutex);
-        return m_traces;
-    }
+    std::vector<std::string> traces() { return m_traces.lines(); }
 
     void exec(const std::string& path, const std::string& sql) {
         ASSERT_TRUE(test::execOn(path, sql)) << sql;
@@ -92,9 +78,7 @@ public:
     test::TempDir dir{true};
 
 private:
-    std::mutex m_traceMutex;
-    std::vector<std::string> m_traces;
-    DbTraceSink m_oldSink;
+    test::TraceCapture m_traces;
 };
 
 }  // namespace
@@ -255,8 +239,9 @@ TEST_F(NodeStoreTest, BackupStateComesWithEveryStoredRecord) {
         {"row already in the backup",
          [&row](NodeStoreTest& t) {
              t.makeBackup();
-             t.exec(BackupDbPath(), "INSERT INTO TH_Data VALUES (3, '" + row.saveTime +
-                                        "', 21.5, 40.2)");
+             t.exec(BackupDbPath(),
+                    "INSERT INTO TH_Data (ID,SaveTime,Temperature,RH) VALUES (3, '" +
+                        row.saveTime + "', 21.5, 40.2)");
          },
          true,
          {row}},

@@ -26,18 +26,13 @@ namespace {
 const std::map<std::string, std::string> kPasswords = {
     {"普通用户", "user0"}, {"管理员", "admin1"}, {"高级管理员", "senior2"}};
 
-// Notes, for every message and repaint, whether another thread could have taken DbLock.
-class ProbingNotifier : public test::RecordingNotifier {
+// Also notes, for every repaint, whether another thread could have taken DbLock.
+class ProbingNotifier : public test::ProbingNotifier {
 public:
-    void showMessage(const std::string& text, const std::string& caption) override {
-        lockFreeAtMessage.push_back(test::dbLockFreeForOthers());
-        RecordingNotifier::showMessage(text, caption);
-    }
     void pointChanged(int pointIndex) override {
         lockFreeAtRepaint.push_back(test::dbLockFreeForOthers());
         RecordingNotifier::pointChanged(pointIndex);
     }
-    std::vector<bool> lockFreeAtMessage;
     std::vector<bool> lockFreeAtRepaint;
 };
 

@@ -22,14 +22,7 @@ namespace {
 const std::map<std::string, std::string> kPasswords = {
     {"普通用户", "user0"}, {"管理员", "Admin-1"}, {"高级管理员", "秘密Senior"}};
 
-class ProbingNotifier : public test::RecordingNotifier {
-public:
-    void showMessage(const std::string& text, const std::string& caption) override {
-        lockFreeAtMessage.push_back(test::dbLockFreeForOthers());
-        RecordingNotifier::showMessage(text, caption);
-    }
-    std::vector<bool> lockFreeAtMessage;
-};
+using test::ProbingNotifier;
 
 class UserAccountsDb : public ::testing::Test {
 protected:

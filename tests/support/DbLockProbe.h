@@ -1,8 +1,10 @@
 #pragma once
 
 #include <thread>
+#include <vector>
 
 #include "db/MainConnection.h"
+#include "support/RecordingNotifier.h"
 
 namespace vth::test {
 
@@ -19,5 +21,16 @@ inline bool dbLockFreeForOthers() {
     probe.join();
     return free;
 }
+
+// Notes with every message whether DbLock was free then: nobody may show one while
+// holding it.
+class ProbingNotifier : public RecordingNotifier {
+public:
+    void showMessage(const std::string& text, const std::string& caption) override {
+        lockFreeAtMessage.push_back(dbLockFreeForOthers());
+        RecordingNotifier::showMessage(text, caption);
+    }
+    std::vector<bool> lockFreeAtMessage;
+};
 
 }  // namespace vth::test
