@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
     std::printf("%s\n", vth::wireReport(measured, "records", c.atLast - c.atFirst, span,
                                         options->baud, options->turnaround)
                             .c_str());
-    std::printf("journal WAL, synchronous FULL, main insert+position in one transaction, "
-                "backup insert committed before it\n");
+    std::printf("journal WAL, synchronous FULL, main insert+position in one transaction "
+                "committed before the next request; backup copy written while it is on the line\n");
     return c.done >= count ? 0 : 1;
 }
