@@ -4,7 +4,7 @@ VTH_PACKAGES=(
   g++ cmake ninja-build pkg-config
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev
-  libsqlite3-dev libssl-dev libudev-dev
+  libsqlite3-dev sqlite3 libssl-dev libudev-dev
   qt6-base-dev qt6-multimedia-dev qt6-translations-l10n
   libxlsxwriter-dev liborcus-dev libboost-dev libfreexl-dev
   fonts-wqy-microhei fonts-arphic-uming fonts-arphic-ukai

@@ -1,9 +1,11 @@
 #include "app/CVorn_TH_Btn_Dlg.h"
 
 #include <QPainter>
+#include <QPushButton>
 
 #include "app/PlaceholderDlg.h"
 #include "link/Recorder.h"
+#include "records/CVorn_TH_AuditLogDlg.h"
 #include "settings/CVorn_TH_UserManger_Dlg.h"
 #include "widgets/CIconButton.h"
 #include "widgets/IconArt.h"
@@ -39,6 +41,18 @@ CVorn_TH_Btn_Dlg::CVorn_TH_Btn_Dlg(Recorder& app, QWidget* parent) : QWidget(par
         m_buttons[id] = b;
     }
     m_buttons[1004]->hide();
+    // Beyond the design's buttons: a plain text button in the bar's colours.
+    m_audit = new QPushButton(QStringLiteral("审计记录"), this);
+    m_audit->setObjectName(QStringLiteral("btnAuditLog"));
+    m_audit->setStyleSheet(QStringLiteral(
+        "QPushButton { color: white; background: rgba(255,255,255,28); border: 1px solid "
+        "rgba(255,255,255,90); border-radius: 6px; } QPushButton:hover { color: rgb(51,110,143); "
+        "background: rgb(240,240,240); }"));
+    m_audit->resize(art::kNavButtonWidth, art::kNavButtonHeight);
+    connect(m_audit, &QAbstractButton::clicked, this, [this] {
+        if (permitted(2))
+            CVorn_TH_AuditLogDlg(m_app, window()).exec();
+    });
     setCurrentPage(kFirstPage);
 }
 
@@ -59,8 +73,8 @@ void CVorn_TH_Btn_Dlg::setCurrentPage(int templateId) {
     }
 }
 
-bool CVorn_TH_Btn_Dlg::permitted() {
-    if (m_app.UserLevel() == 1 || m_app.UserLevel() == 2)
+bool CVorn_TH_Btn_Dlg::permitted(int lowestLevel) {
+    if (m_app.UserLevel() >= lowestLevel && m_app.UserLevel() <= 2)
         return true;
     m_app.notifier().showMessage("登录相关权限用户才能进行该操作！", "没有权限！");
     return false;
@@ -113,6 +127,7 @@ void CVorn_TH_Btn_Dlg::placeButtons() {
         y += 40;
     }
     m_buttons[1004]->move(39, y);  // hidden
+    m_audit->move(39, y);
 }
 
 void CVorn_TH_Btn_Dlg::paintEvent(QPaintEvent*) {

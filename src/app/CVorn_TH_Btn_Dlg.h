@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QImage>
 #include <QWidget>
 #include <map>
@@ -19,6 +20,8 @@ public:
     CVorn_TH_Btn_Dlg(Recorder& app, QWidget* parent = nullptr);
 
     CIconButton* button(int buttonId) const;
+    // Opens the audit trail; for level 2 only.
+    QAbstractButton* auditButton() const { return m_audit; }
     // The page button shown as current: only its highlighted picture.
     int currentButton() const { return m_current; }
     void setCurrentPage(int templateId);
@@ -33,12 +36,13 @@ protected:
 
 private:
     void onButton(int buttonId);
-    bool permitted();
+    bool permitted(int lowestLevel = 1);
     void placeButtons();
 
     Recorder& m_app;
     QImage m_background;
     std::map<int, CIconButton*> m_buttons;
+    QAbstractButton* m_audit = nullptr;
     int m_current = 1000;
     bool m_placed = false;
 };

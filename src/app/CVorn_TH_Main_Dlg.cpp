@@ -1,6 +1,10 @@
 #include "app/CVorn_TH_Main_Dlg.h"
 
 #include "link/Recorder.h"
+#include "records/CVorn_TH_Main_AlarmRecord_ChildDlg.h"
+#include "records/CVorn_TH_Main_DataRecord_ChildDlg.h"
+#include "views/CVorn_TH_Main_HisCurve_ChildDlg.h"
+#include "views/CVorn_TH_Main_RealCurve_ChildDlg.h"
 #include "views/CVorn_TH_Main_RealData_ChildDlg.h"
 
 namespace vth {
@@ -29,10 +33,10 @@ void CVorn_TH_Main_Dlg::createPages() {
     // The other pages are not built yet: each is an empty page of its class's name.
     static constexpr const char* kNames[] = {
         nullptr,
-        "CVorn_TH_Main_RealCurve_ChildDlg",
-        "CVorn_TH_Main_HisCurve_ChildDlg",
-        "CVorn_TH_Main_DataRecord_ChildDlg",
-        "CVorn_TH_Main_AlarmRecord_ChildDlg",
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
         "CVorn_TH_Main_Plan_ChildDlg",
     };
     for (std::size_t i = 0; i < m_pages.size(); ++i) {
@@ -40,6 +44,18 @@ void CVorn_TH_Main_Dlg::createPages() {
         if (i == 0) {
             m_realData = new CVorn_TH_Main_RealData_ChildDlg(m_app, this);
             page = m_realData;
+        } else if (i == 1) {
+            m_realCurve = new CVorn_TH_Main_RealCurve_ChildDlg(m_app, this);
+            page = m_realCurve;
+        } else if (i == 2) {
+            m_hisCurve = new CVorn_TH_Main_HisCurve_ChildDlg(m_app, this);
+            page = m_hisCurve;
+        } else if (i == 3) {
+            m_dataRecord = new CVorn_TH_Main_DataRecord_ChildDlg(m_app, this);
+            page = m_dataRecord;
+        } else if (i == 4) {
+            m_alarmRecord = new CVorn_TH_Main_AlarmRecord_ChildDlg(m_app, this);
+            page = m_alarmRecord;
         } else {
             page = new QWidget(this);
             page->setObjectName(QString::fromUtf8(kNames[i]));
@@ -68,6 +84,13 @@ bool CVorn_TH_Main_Dlg::ShowPage(int templateId) {
 void CVorn_TH_Main_Dlg::onPointChanged(int pointIndex) {
     if (m_realData)
         m_realData->onPointChanged(pointIndex);
+}
+
+void CVorn_TH_Main_Dlg::onUserSwitched(int level) {
+    if (m_dataRecord)
+        m_dataRecord->onUserSwitched(level);
+    if (m_alarmRecord)
+        m_alarmRecord->onUserSwitched(level);
 }
 
 void CVorn_TH_Main_Dlg::onTileBound(int tileIndex, int pointIndex) {

@@ -7,6 +7,10 @@ namespace vth {
 
 class Recorder;
 class CVorn_TH_Main_RealData_ChildDlg;
+class CVorn_TH_Main_RealCurve_ChildDlg;
+class CVorn_TH_Main_HisCurve_ChildDlg;
+class CVorn_TH_Main_DataRecord_ChildDlg;
+class CVorn_TH_Main_AlarmRecord_ChildDlg;
 
 // The page container: the six pages, made at its first showing, one shown at a time.
 class CVorn_TH_Main_Dlg : public QWidget {
@@ -21,6 +25,10 @@ public:
     // The page of a dialog template number 132…137; null before the pages exist.
     QWidget* page(int templateId) const;
     CVorn_TH_Main_RealData_ChildDlg* realDataPage() const { return m_realData; }
+    CVorn_TH_Main_RealCurve_ChildDlg* realCurvePage() const { return m_realCurve; }
+    CVorn_TH_Main_HisCurve_ChildDlg* hisCurvePage() const { return m_hisCurve; }
+    CVorn_TH_Main_DataRecord_ChildDlg* dataRecordPage() const { return m_dataRecord; }
+    CVorn_TH_Main_AlarmRecord_ChildDlg* alarmRecordPage() const { return m_alarmRecord; }
     int currentPage() const { return m_current; }
 
     // Shows the page and hides the other five; any other number changes nothing.
@@ -30,6 +38,8 @@ public:
     // The link's notifications, passed to the real-time page (remembered until it exists).
     void onPointChanged(int pointIndex);
     void onTileBound(int tileIndex, int pointIndex);
+    // A user switch: the records pages follow the new level.
+    void onUserSwitched(int level);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -40,6 +50,10 @@ private:
     Recorder& m_app;
     std::array<QWidget*, kLastPage - kFirstPage + 1> m_pages{};
     CVorn_TH_Main_RealData_ChildDlg* m_realData = nullptr;
+    CVorn_TH_Main_RealCurve_ChildDlg* m_realCurve = nullptr;
+    CVorn_TH_Main_HisCurve_ChildDlg* m_hisCurve = nullptr;
+    CVorn_TH_Main_DataRecord_ChildDlg* m_dataRecord = nullptr;
+    CVorn_TH_Main_AlarmRecord_ChildDlg* m_alarmRecord = nullptr;
     int m_current = 0;
     int m_pendingTile = -1;
     int m_pendingPoint = -1;

@@ -35,6 +35,7 @@ CVorn_TH_RecorderDlg::CVorn_TH_RecorderDlg(Notifier* operatorSink, QWidget* pare
     connect(m_title, &CVorn_TH_Title_Dlg::exitRequested, this, &CVorn_TH_RecorderDlg::OnExit);
     connect(m_buttons, &CVorn_TH_Btn_Dlg::pageRequested, this, &CVorn_TH_RecorderDlg::ShowPage);
     connect(m_buttons, &CVorn_TH_Btn_Dlg::userSwitched, m_title, &CVorn_TH_Title_Dlg::refreshUser);
+    connect(m_buttons, &CVorn_TH_Btn_Dlg::userSwitched, m_main, &CVorn_TH_Main_Dlg::onUserSwitched);
     connect(&m_notifier, &QtNotifier::pointRepaintRequested, m_main,
             &CVorn_TH_Main_Dlg::onPointChanged);
     connect(&m_notifier, &QtNotifier::tileBindRequested, m_main, &CVorn_TH_Main_Dlg::onTileBound);

@@ -265,6 +265,55 @@ bool CAdoConnection::IsOpen() const {
     }
 }
 
+sqlite3_stmt* CAdoConnection::prepareBound(const std::string& sql,
+                                          const std::vector<DbValue>& params) {
+    if (!m_db) {
+        addError(SQLITE_MISUSE, "the connection is not open");
+        return nullptr;
+    }
+    sqlite3_stmt* st = nullptr;
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v2(m_db, sql.c_str(), static_cast<int>(sql.size()) + 1, &st, &tail);
+    if (rc != SQLITE_OK) {
+        addSqliteError(m_db, rc);
+        sqlite3_finalize(st);
+        return nullptr;
+    }
+    if (!st) {
+        addError(SQLITE_MISUSE, "the command text holds no statement");
+        return nullptr;
+    }
+    if (!onlySeparators(tail)) {
+        addError(SQLITE_MISUSE, "the command text holds more than one statement");
+        sqlite3_finalize(st);
+        return nullptr;
+    }
+    const int expected = sqlite3_bind_parameter_count(st);
+    if (expected != static_cast<int>(params.size())) {
+        addError(SQLITE_RANGE, "the statement takes " + std::to_string(expected) + " values, " +
+                                   std::to_string(params.size()) + " were given");
+        sqlite3_finalize(st);
+        return nullptr;
+    }
+    for (int i = 0; i < expected; ++i) {
+        const DbValue& v = params[static_cast<std::size_t>(i)];
+        if (const auto* n = std::get_if<std::int64_t>(&v))
+            rc = sqlite3_bind_int64(st, i + 1, *n);
+        else if (const auto* d = std::get_if<double>(&v))
+            rc = sqlite3_bind_double(st, i + 1, *d);
+        else if (const auto* s = std::get_if<std::string>(&v))
+            rc = sqlite3_bind_text64(st, i + 1, s->data(), s->size(), SQLITE_STATIC, SQLITE_UTF8);
+        else
+            rc = sqlite3_bind_null(st, i + 1);
+        if (rc != SQLITE_OK) {
+            addSqliteError(m_db, rc);
+            sqlite3_finalize(st);
+            return nullptr;
+        }
+    }
+    return st;
+}
+
 Recordset CAdoConnection::Execute(const std::string& sql, const std::vector<DbValue>& params,
                                   long options) {
     (void)options;
@@ -280,43 +329,9 @@ Recordset CAdoConnection::Execute(const std::string& sql, const std::vector<DbVa
                          m_errors.empty() ? std::string() : m_errors.front().description);
             return Recordset();
         };
-        if (!m_db) {
-            addError(SQLITE_MISUSE, "the connection is not open");
+        st = prepareBound(sql, params);
+        if (!st)
             return fail(SQLITE_OK);
-        }
-        const char* tail = nullptr;
-        int rc =
-            sqlite3_prepare_v2(m_db, sql.c_str(), static_cast<int>(sql.size()) + 1, &st, &tail);
-        if (rc != SQLITE_OK)
-            return fail(rc);
-        if (!st) {
-            addError(SQLITE_MISUSE, "the command text holds no statement");
-            return fail(SQLITE_OK);
-        }
-        if (!onlySeparators(tail)) {
-            addError(SQLITE_MISUSE, "the command text holds more than one statement");
-            return fail(SQLITE_OK);
-        }
-        const int expected = sqlite3_bind_parameter_count(st);
-        if (expected != static_cast<int>(params.size())) {
-            addError(SQLITE_RANGE, "the statement takes " + std::to_string(expected) + " values, " +
-                                       std::to_string(params.size()) + " were given");
-            return fail(SQLITE_OK);
-        }
-        for (int i = 0; i < expected; ++i) {
-            const DbValue& v = params[static_cast<std::size_t>(i)];
-            if (const auto* n = std::get_if<std::int64_t>(&v))
-                rc = sqlite3_bind_int64(st, i + 1, *n);
-            else if (const auto* d = std::get_if<double>(&v))
-                rc = sqlite3_bind_double(st, i + 1, *d);
-            else if (const auto* s = std::get_if<std::string>(&v))
-                rc = sqlite3_bind_text64(st, i + 1, s->data(), s->size(), SQLITE_STATIC,
-                                         SQLITE_UTF8);
-            else
-                rc = sqlite3_bind_null(st, i + 1);
-            if (rc != SQLITE_OK)
-                return fail(rc);
-        }
 
         const int columnCount = sqlite3_column_count(st);
         std::vector<std::string> columns;
@@ -327,6 +342,7 @@ Recordset CAdoConnection::Execute(const std::string& sql, const std::vector<DbVa
         }
         const long long changesBefore = sqlite3_total_changes64(m_db);
         std::vector<Recordset::Row> rows;
+        int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             Recordset::Row row(static_cast<std::size_t>(columnCount));
             for (int c = 0; c < columnCount; ++c) {
@@ -357,6 +373,43 @@ Recordset CAdoConnection::Execute(const std::string& sql, const std::vector<DbVa
             sqlite3_finalize(st);
         VTH_DB_TRACE(kExecuteTrace, std::string("unknown error"));
         return Recordset();
+    }
+}
+
+bool CAdoConnection::ExecuteEach(const std::string& sql, const std::vector<DbValue>& params,
+                                 const std::function<bool(const RowView&)>& onRow) {
+    sqlite3_stmt* st = nullptr;
+    try {
+        m_errors.clear();
+        st = prepareBound(sql, params);
+        int rc = SQLITE_OK;
+        if (st) {
+            const RowView row(st);
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+                if (!onRow(row)) {
+                    rc = SQLITE_DONE;
+                    break;
+                }
+            if (rc != SQLITE_DONE)
+                addSqliteError(m_db, rc);
+            sqlite3_finalize(st);
+            st = nullptr;
+        }
+        if (!m_errors.empty()) {
+            VTH_DB_TRACE(kExecuteTrace, m_errors.front().description);
+            return false;
+        }
+        return true;
+    } catch (const std::exception& e) {
+        if (st)
+            sqlite3_finalize(st);
+        VTH_DB_TRACE(kExecuteTrace, std::string(e.what()));
+        return false;
+    } catch (...) {
+        if (st)
+            sqlite3_finalize(st);
+        VTH_DB_TRACE(kExecuteTrace, std::string("unknown error"));
+        return false;
     }
 }
 

@@ -1,13 +1,16 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "db/DbValue.h"
 #include "db/Recordset.h"
+#include "db/RowView.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace vth {
 
@@ -48,6 +51,11 @@ public:
     // Transactions are statements too: "BEGIN IMMEDIATE" ... "COMMIT" / "ROLLBACK".
     Recordset Execute(const std::string& sql, const std::vector<DbValue>& params = {},
                       long options = 1);
+    // Same for a query whose rows are too many to hold: each row goes to `onRow` as it
+    // is read and is gone after; `onRow` returns false to stop reading. False when the
+    // statement failed (traced as Execute); a stop asked by `onRow` is no failure.
+    bool ExecuteEach(const std::string& sql, const std::vector<DbValue>& params,
+                     const std::function<bool(const RowView&)>& onRow);
     // How long a statement waits for a file that another connection has locked. The
     // wait is capped at kMaxBusyWaitSeconds so a lock held elsewhere never stalls a
     // thread (the link's dispatcher among them) for the full time asked; 0 means "as
@@ -81,6 +89,8 @@ private:
 
     bool openPath(const std::string& path, bool expectEmpty);
     bool openFile(const std::string& path, bool expectEmpty);
+    // The statement with its values bound; null with the error noted on failure.
+    sqlite3_stmt* prepareBound(const std::string& sql, const std::vector<DbValue>& params);
     void addError(int code, const std::string& description);
     void addSqliteError(sqlite3* db, int code);
     void trace(const char* format, const std::string& message, const char* file,

@@ -30,7 +30,10 @@ constexpr TableSchema kTables[] = {
      "RHDValue REAL, PlaneGraphNo INTEGER, PlaneGraphX INTEGER, PlaneGraphY INTEGER, "
      "NowSyncDataID INTEGER)",
      nullptr},
-    {"TH_Data", "CREATE TABLE TH_Data (ID INTEGER, SaveTime TEXT, Temperature REAL, RH REAL)",
+    // EntrySource: kHandEntryMarker on rows added by hand, '' on collected ones.
+    {"TH_Data",
+     "CREATE TABLE TH_Data (ID INTEGER, SaveTime TEXT, Temperature REAL, RH REAL, "
+     "EntrySource TEXT NOT NULL DEFAULT '')",
      "CREATE INDEX TH_Data_ID_SaveTime ON TH_Data (ID, SaveTime)"},
     {"Alarm_Data",
      "CREATE TABLE Alarm_Data (ID INTEGER, SaveTime TEXT, Alarm_Event TEXT, Temperature REAL, "
@@ -86,7 +89,8 @@ bool CreateSchema(CAdoConnection& db) {
     for (const char* table : kMainTables)
         if (!createTable(db, *schemaOf(table)))
             return false;
-    return true;
+    // Not one of the five the program needs to run: older files gain it at start-up.
+    return !db.Execute(sql::kCreateAuditLog).isNull();
 }
 
 std::optional<std::vector<std::string>> MissingTables(CAdoConnection& db,

@@ -19,7 +19,8 @@ inline constexpr std::array<const char*, 5> kMainTables = {"Monitor_ID", "TH_Dat
                                                            "PlaneGraph", "UserPasswordID"};
 inline constexpr std::array<const char*, 2> kBackupTables = {"TH_Data", "Alarm_Data"};
 
-// Creates the five tables and the indexes on an open, empty database.
+// Creates the five tables, the indexes and the audit trail's table on an open, empty
+// database.
 bool CreateSchema(CAdoConnection& db);
 
 // Which of `tables` the open database lacks (names match without regard to letter case,

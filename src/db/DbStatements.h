@@ -51,6 +51,9 @@ inline constexpr const char* kUnplaceAllPoints =
 // texts read.
 inline constexpr const char* kInsertTHData =
     "insert into TH_Data (ID,SaveTime,Temperature,RH) VALUES (?,?,?,?)";
+// A sample entered by hand: (ID, SaveTime, Temperature, RH, the hand-entry marker).
+inline constexpr const char* kInsertTHDataByHand =
+    "insert into TH_Data (ID,SaveTime,Temperature,RH,EntrySource) VALUES (?,?,?,?,?)";
 // A collected sample into the backup, skipped when that very row is already there (a
 // collection cut off between the backup and the main write repeats the record):
 // (ID, SaveTime, Temperature, RH) twice.
@@ -76,6 +79,13 @@ inline constexpr const char* kSelectTHDataAll =
 inline constexpr const char* kSelectTHDataAllInRange =
     "SELECT DISTINCT ID, SaveTime, Temperature, RH FROM TH_Data WHERE SaveTime BETWEEN ? AND ? "
     "ORDER BY ID,SaveTime";
+// Several points: the head, Placeholders(n) for the IDs, then a tail: (IDs...) or
+// (IDs..., start, end). The tails serve the Alarm_Data head too.
+inline constexpr const char* kSelectTHDataOfPointsHead =
+    "SELECT DISTINCT ID, SaveTime, Temperature, RH FROM TH_Data WHERE ID IN (";
+inline constexpr const char* kSelectOfPointsTail = ") ORDER BY ID,SaveTime";
+inline constexpr const char* kSelectOfPointsInRangeTail =
+    ") AND SaveTime>=? AND SaveTime<=? ORDER BY ID,SaveTime";
 // History curve: (ID); (ID, start, end).
 inline constexpr const char* kSelectCurveOfPoint =
     "SELECT * FROM TH_Data WHERE ID=? ORDER BY ID,SaveTime";
@@ -119,6 +129,10 @@ inline constexpr const char* kSelectAlarmsOfPoint =
 inline constexpr const char* kSelectAlarmsOfPointInRange =
     "SELECT DISTINCT ID, SaveTime, Alarm_Event, Temperature, RH, D_Value FROM Alarm_Data WHERE "
     "ID=? AND SaveTime>=? AND SaveTime<=? ORDER BY SaveTime";
+// Several points, with the tails above.
+inline constexpr const char* kSelectAlarmsOfPointsHead =
+    "SELECT DISTINCT ID, SaveTime, Alarm_Event, Temperature, RH, D_Value FROM Alarm_Data WHERE "
+    "ID IN (";
 // Restore from the backup: (start, end).
 inline constexpr const char* kSelectAlarmDataInRange =
     "SELECT * FROM Alarm_Data WHERE SaveTime>=? and SaveTime<=?";
@@ -162,6 +176,43 @@ inline constexpr const char* kDropPlaneGraph = "DROP TABLE PlaneGraph";
 inline constexpr const char* kDropUserPasswordId = "DROP TABLE UserPasswordID";
 // Moves the zeroed pages from the WAL into the file itself.
 inline constexpr const char* kCheckpoint = "PRAGMA wal_checkpoint(TRUNCATE)";
+
+// --- Hand-entered rows and the audit trail ---------------------------------------------
+
+// EntrySource of TH_Data rows added by hand or imported; collected and restored rows keep ''.
+inline constexpr const char* kHandEntryMarker = "手工录入";
+// No row, only the column names: tells whether an older TH_Data lacks EntrySource.
+inline constexpr const char* kSelectTHDataColumns = "SELECT * FROM TH_Data WHERE 1=0";
+inline constexpr const char* kAddEntrySourceColumn =
+    "ALTER TABLE TH_Data ADD COLUMN EntrySource TEXT NOT NULL DEFAULT ''";
+// Seq is the key, so two writers can never both append the same row number.
+inline constexpr const char* kCreateAuditLog =
+    "CREATE TABLE Audit_Log (Seq INTEGER PRIMARY KEY, LogTime TEXT NOT NULL, "
+    "UserLevel INTEGER NOT NULL, Account TEXT NOT NULL, Action TEXT NOT NULL, "
+    "PointID INTEGER NOT NULL, SaveTime TEXT NOT NULL, OldValue TEXT NOT NULL, "
+    "NewValue TEXT NOT NULL, RowCount INTEGER NOT NULL, PrevHash TEXT NOT NULL, "
+    "Hash TEXT NOT NULL)";
+// The chain's end, to link the next row to.
+inline constexpr const char* kSelectLastAuditRow =
+    "SELECT Seq, Hash FROM Audit_Log WHERE Seq = (SELECT MAX(Seq) FROM Audit_Log)";
+// (Seq, LogTime, UserLevel, Account, Action, PointID, SaveTime, OldValue, NewValue,
+// RowCount, PrevHash, Hash)
+inline constexpr const char* kInsertAuditRow =
+    "INSERT INTO Audit_Log (Seq, LogTime, UserLevel, Account, Action, PointID, SaveTime, "
+    "OldValue, NewValue, RowCount, PrevHash, Hash) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)";
+// The check walks the chain in slices: (first seq, seq past the slice); (seq).
+inline constexpr const char* kSelectAuditSlice =
+    "SELECT Seq, LogTime, UserLevel, Account, Action, PointID, SaveTime, OldValue, NewValue, "
+    "RowCount, PrevHash, Hash FROM Audit_Log WHERE Seq >= ? AND Seq < ? ORDER BY Seq";
+inline constexpr const char* kSelectFirstAuditSeqFrom =
+    "SELECT MIN(Seq) AS First FROM Audit_Log WHERE Seq >= ?";
+inline constexpr const char* kSelectFirstAuditSeq = "SELECT MIN(Seq) AS First FROM Audit_Log";
+// The viewer: (from, to) on LogTime.
+inline constexpr const char* kSelectAuditRowsInRange =
+    "SELECT Seq, LogTime, UserLevel, Account, Action, PointID, SaveTime, OldValue, NewValue, "
+    "RowCount, PrevHash, Hash FROM Audit_Log WHERE LogTime >= ? AND LogTime <= ? ORDER BY Seq";
+// A new backup keeps TH_Data and Alarm_Data only; older main files have no audit trail.
+inline constexpr const char* kDropAuditLog = "DROP TABLE IF EXISTS Audit_Log";
 
 // --- Transactions ----------------------------------------------------------------------
 

@@ -77,6 +77,7 @@ bool prepareBackup(const std::string& mainPath, const std::string& backupPath) {
         backup.Execute(sql::kDropMonitorId);
         backup.Execute(sql::kDropPlaneGraph);
         backup.Execute(sql::kDropUserPasswordId);
+        backup.Execute(sql::kDropAuditLog);
         backup.Execute(sql::kCheckpoint);
     }
     return CreateMissingTables(backup, kBackupTables);

@@ -9,5 +9,6 @@ target_sources(vth_core PRIVATE
   db/MainConnection.cpp
   db/PrepareDatabaseFiles.cpp
   db/Recordset.cpp
+  db/RowView.cpp
   db/NodeStore.cpp
 )

@@ -1,5 +1,6 @@
 #include "link/Recorder.h"
 
+#include "audit/AuditLog.h"
 #include "db/NodeStore.h"
 #include "db/PrepareDatabaseFiles.h"
 
@@ -24,7 +25,15 @@ std::vector<std::string> Recorder::LoadSettings(const std::string& path) {
     return LoadSysSettings(m_settings, path);
 }
 
-DbFilesStatus Recorder::PrepareDatabases() { return PrepareDatabaseFiles(m_notifier); }
+DbFilesStatus Recorder::PrepareDatabases() {
+    const DbFilesStatus status = PrepareDatabaseFiles(m_notifier);
+    if (status == DbFilesStatus::Ready) {
+        for (const std::string& text : StartAuditTrail(m_userLevel, std::time(nullptr)))
+            m_notifier.showMessage(text);
+        m_auditStarted = true;
+    }
+    return status;
+}
 
 void Recorder::OpenLink() { m_link.Open(m_settings.CommPort); }
 
@@ -33,6 +42,13 @@ bool Recorder::LoadPoints() { return LoadPointsFromDatabase(m_points, m_notifier
 void Recorder::Shutdown() {
     m_link.Close();
     m_replies.stop();
+    // Once per run, after the link's own database work has ended.
+    if (m_auditStarted.exchange(false)) {
+        AuditEntry stop;
+        stop.userLevel = m_userLevel;
+        stop.action = audit::kProgramStop;
+        AppendAudit(stop);
+    }
 }
 
 }  // namespace vth

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -35,12 +36,15 @@ public:
 
     // The warnings of LoadSysSettings, for the caller to show.
     std::vector<std::string> LoadSettings(const std::string& path = kSysIniPath);
-    // Checks the database files and makes the backup; MainInvalid means do not run.
+    // Checks the database files and makes the backup; MainInvalid means do not run. With
+    // a usable main file, the audit trail is checked (a break is shown) and the start
+    // recorded.
     DbFilesStatus PrepareDatabases();
     void OpenLink();
     // Loads the point table from Monitor_ID (message on failure), as the real-time page does.
     bool LoadPoints();
-    // Stops the link, then lets the database work already handed over finish.
+    // Stops the link, then lets the database work already handed over finish; records
+    // the stop when the start was recorded.
     void Shutdown();
 
     SysSettings& settings() { return m_settings; }
@@ -55,6 +59,7 @@ private:
     SysSettings m_settings;
     PointTable m_points;
     Relaxed<int32_t> m_userLevel{0};
+    std::atomic<bool> m_auditStarted{false};
     CComm485 m_link;
     NodeReplies m_replies;
 };

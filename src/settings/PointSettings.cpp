@@ -3,10 +3,14 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <ctime>
 #include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
+#include "audit/AuditLog.h"
 #include "db/DbSession.h"
 #include "db/DbStatements.h"
 #include "link/NodeValueRange.h"
@@ -83,6 +87,51 @@ PointSettingsParse refusal(PointSettingsParse r, PointSettingsField field, std::
 }
 
 bool isBlankName(std::string_view name) { return trimmed(name).empty(); }
+
+// "upper/lower" or "temperature/humidity", one decimal each.
+std::string pairText(float a, float b) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.1f/%.1f", static_cast<double>(a), static_cast<double>(b));
+    return buf;
+}
+
+std::string switchText(int warnSwitch) {
+    return warnSwitch == 0 ? kSwitchOffText : warnSwitch == 1 ? kSwitchOnText
+                                                              : std::to_string(warnSwitch);
+}
+
+// One row's update and its audit row commit together, or neither does.
+bool updateAudited(CAdoConnection& db, const char* statement, const std::vector<DbValue>& params,
+                   const AuditEntry& entry, std::time_t now) {
+    if (db.Execute(sql::kBegin).isNull())
+        return false;
+    const Recordset r = db.Execute(statement, params);
+    if (r.isNull() || r.recordsAffected() != 1 || !AppendAudit(db, entry, now) ||
+        db.Execute(sql::kCommit).isNull()) {
+        db.Execute(sql::kRollback);
+        return false;
+    }
+    return true;
+}
+
+// The rows of the node settings asked for, all or none.
+bool appendAll(CAdoConnection& db, const std::vector<AuditEntry>& entries, std::time_t now) {
+    if (entries.empty())
+        return true;
+    if (db.Execute(sql::kBegin).isNull())
+        return false;
+    for (const AuditEntry& e : entries) {
+        if (!AppendAudit(db, e, now)) {
+            db.Execute(sql::kRollback);
+            return false;
+        }
+    }
+    if (db.Execute(sql::kCommit).isNull()) {
+        db.Execute(sql::kRollback);
+        return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -221,10 +270,22 @@ bool ApplyPointSettings(Recorder& app, int pointIndex, const PointSettingsValues
         return false;
     }
 
+    const std::time_t now = std::time(nullptr);
+    auto entry = [&](const char* action, std::string oldValue, std::string newValue) {
+        AuditEntry e;
+        e.userLevel = app.UserLevel();
+        e.action = action;
+        e.pointId = p.Id;
+        e.oldValue = std::move(oldValue);
+        e.newValue = std::move(newValue);
+        e.rowCount = 1;
+        return e;
+    };
+
     if (nameChanged) {
-        const Recordset r = s.db().Execute(sql::kUpdatePointName, {v.name, std::int64_t{p.Id}});
         // No row for the point stores nothing: that is no success either.
-        if (r.isNull() || r.recordsAffected() != 1) {
+        if (!updateAudited(s.db(), sql::kUpdatePointName, {v.name, std::int64_t{p.Id}},
+                           entry(audit::kPointName, p.Name, v.name), now)) {
             s.end();
             notifier.showMessage(kPointDbWriteErrorText);
             return false;
@@ -233,22 +294,52 @@ bool ApplyPointSettings(Recorder& app, int pointIndex, const PointSettingsValues
         notifier.pointChanged(pointIndex);
     }
 
+    // A node setting is recorded as asked for when its command is queued (the node
+    // confirms it later); a request that cannot be recorded is not sent.
+    const bool tempChanged = v.tempUp != p.TempWarnUp || v.tempLow != p.TempWarnLow;
+    const bool rhChanged = v.rhUp != p.RHWarnUp || v.rhLow != p.RHWarnLow;
+    // Below level 2 the offsets are hidden; a read-back that changed the record while the
+    // dialog was open must not send the stale values the hidden edits still hold.
+    const bool offsetsChanged =
+        app.UserLevel() >= 2 && (v.tempOffset != p.TempDValue || v.rhOffset != p.RHDValue);
+    const struct {
+        bool changed;
+        AuditEntry entry;
+    } requests[] = {
+        {idChanged, entry(audit::kPointId, std::to_string(p.Id), std::to_string(v.id))},
+        {tempChanged, entry(audit::kTempLimits, pairText(p.TempWarnUp, p.TempWarnLow),
+                            pairText(v.tempUp, v.tempLow))},
+        {rhChanged, entry(audit::kRHLimits, pairText(p.RHWarnUp, p.RHWarnLow),
+                          pairText(v.rhUp, v.rhLow))},
+        {offsetsChanged, entry(audit::kOffsets, pairText(p.TempDValue, p.RHDValue),
+                               pairText(v.tempOffset, v.rhOffset))},
+    };
+    std::vector<AuditEntry> asked;
+    for (const auto& r : requests)
+        if (r.changed)
+            asked.push_back(r.entry);
+    if (!appendAll(s.db(), asked, now)) {
+        s.end();
+        notifier.showMessage(kPointDbWriteErrorText);
+        return false;
+    }
+
     if (idChanged)
         link.SetNodeId(p.Id, static_cast<uint8_t>(v.id));
     // Exact float comparisons: a field left as shown is the same float and sends nothing.
-    if (v.tempUp != p.TempWarnUp || v.tempLow != p.TempWarnLow)
+    if (tempChanged)
         link.SetTempLimits(p.Id, v.tempUp, v.tempLow);
-    if (v.rhUp != p.RHWarnUp || v.rhLow != p.RHWarnLow)
+    if (rhChanged)
         link.SetRHLimits(p.Id, v.rhUp, v.rhLow);
-    // Below level 2 the offsets are hidden; a read-back that changed the record while the
-    // dialog was open must not send the stale values the hidden edits still hold.
-    if (app.UserLevel() >= 2 && (v.tempOffset != p.TempDValue || v.rhOffset != p.RHDValue))
+    if (offsetsChanged)
         link.SetDValues(p.Id, v.tempOffset, v.rhOffset);
 
     if (v.warnSwitch != p.WarnSwitch) {
-        const Recordset r = s.db().Execute(
-            sql::kUpdateWarnSwitch, {std::int64_t{v.warnSwitch}, std::int64_t{p.Id}});
-        if (r.isNull() || r.recordsAffected() != 1) {
+        if (!updateAudited(s.db(), sql::kUpdateWarnSwitch,
+                           {std::int64_t{v.warnSwitch}, std::int64_t{p.Id}},
+                           entry(audit::kAlarmSwitch, switchText(p.WarnSwitch),
+                                 switchText(v.warnSwitch)),
+                           now)) {
             s.end();
             notifier.showMessage(kPointDbWriteErrorText);
             return false;

@@ -1,7 +1,9 @@
 #include "settings/UserAccounts.h"
 
 #include <array>
+#include <ctime>
 
+#include "audit/AuditLog.h"
 #include "db/DbSchema.h"
 #include "db/DbSession.h"
 #include "db/DbStatements.h"
@@ -60,6 +62,14 @@ std::optional<int> SwitchUser(const std::string& accountText, const std::string&
     const Recordset rs =
         s.db().Execute(sql::kSelectUserWithPassword, {accountText, Md5Hex(password)});
     const bool found = !rs.isNull() && !rs.isEOF();
+    // Every attempt is on record, under the account asked for; never the password. A row
+    // that cannot be written does not keep an operator out.
+    AuditEntry attempt;
+    attempt.userLevel = *level;
+    attempt.action = found ? audit::kUserSwitch : audit::kLoginFailed;
+    attempt.oldValue = AccountName(userLevel);
+    attempt.newValue = accountText;
+    AppendAudit(s.db(), attempt, std::time(nullptr));
     s.end();
     if (!found) {
         notifier.showMessage(kWrongPasswordText, kSwitchCaption);
@@ -98,7 +108,13 @@ bool ChangePassword(int level, const std::string& oldPassword, const std::string
         for (; !rs.isEOF(); rs.moveNext()) stored = rs.get("PasswordID");
     }
 
+    AuditEntry entry;
+    entry.userLevel = level;
+    entry.newValue = account;
     if (Md5Hex(oldPassword) != stored) {
+        // A wrong old password is a guess at the account's password like a failed log-in.
+        entry.action = audit::kLoginFailed;
+        AppendAudit(entry);
         notifier.showMessage(kOldPasswordWrongText);
         return false;
     }
@@ -110,9 +126,18 @@ bool ChangePassword(int level, const std::string& oldPassword, const std::string
     DbSession s;
     if (!s.ok())
         return false;
-    // No row changed means no password changed: the account's row is gone.
-    const Recordset rs = s.db().Execute(sql::kUpdatePassword, {Md5Hex(newPassword), account});
-    const bool updated = !rs.isNull() && rs.recordsAffected() > 0;
+    // No row changed means no password changed: the account's row is gone. The change and
+    // its audit row (which names the account only) are stored together or not at all.
+    entry.action = audit::kPasswordChange;
+    bool updated = !s.db().Execute(sql::kBegin).isNull();
+    if (updated) {
+        const Recordset rs = s.db().Execute(sql::kUpdatePassword, {Md5Hex(newPassword), account});
+        updated = !rs.isNull() && rs.recordsAffected() > 0 &&
+                  AppendAudit(s.db(), entry, std::time(nullptr)) &&
+                  !s.db().Execute(sql::kCommit).isNull();
+        if (!updated)
+            s.db().Execute(sql::kRollback);
+    }
     s.end();
     if (!updated) {
         notifier.showMessage(kPasswordUpdateFailedText);

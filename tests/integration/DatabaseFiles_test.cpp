@@ -156,8 +156,9 @@ TEST_F(DatabaseFilesTest, BackupLackingADataTableGetsItBack) {
         test::makeInstalledDatabase("./root");
         ASSERT_EQ(prepare(), DbFilesStatus::Ready);
         const std::string backup = BackupDbPath();
-        ASSERT_TRUE(test::execOn(backup, "INSERT INTO TH_Data VALUES (1, '2016-05-01 08:30:00', "
-                                         "20.5, 40.0)"));
+        ASSERT_TRUE(test::execOn(backup,
+                                 "INSERT INTO TH_Data (ID,SaveTime,Temperature,RH) VALUES "
+                                 "(1, '2016-05-01 08:30:00', 20.5, 40.0)"));
         ASSERT_TRUE(test::execOn(backup, "INSERT INTO Alarm_Data VALUES (1, '2016-05-01 08:30:00', "
                                          "'温度上限报警', 31.5, 50.0, '1.5/Normal')"));
         for (const std::string& t : tables) ASSERT_TRUE(test::execOn(backup, "DROP TABLE " + t));

@@ -1,0 +1,4 @@
+target_sources(vth_core PRIVATE
+  audit/AuditLog.cpp
+  audit/AuditView.cpp
+)

@@ -1,0 +1,168 @@
+#include "records/CVorn_TH_Main_AlarmRecord_Show_ChildDlg.h"
+
+#include <QMenu>
+#include <iterator>
+#include <memory>
+#include <QPointer>
+
+#include "records/CVorn_TH_AlarmDataAddDlg.h"
+#include "records/CVorn_TH_TimeSelectDelDataDlg.h"
+#include "records/ManualEntry.h"
+#include "records/OffWindowThread.h"
+
+namespace vth {
+
+namespace {
+
+const QColor kAlarmText(230, 230, 230);
+
+QStringList alarmHeaders() {
+    QStringList headers;
+    for (const char* h : kAlarmHeaders) headers << QString::fromUtf8(h);
+    return headers;
+}
+
+struct MenuItem {
+    const char* name;
+    const char* text;
+    void (CVorn_TH_Main_AlarmRecord_Show_ChildDlg::*operation)();
+};
+constexpr MenuItem kMenuItems[] = {
+    {"actDeleteSelected", "删除所选", &CVorn_TH_Main_AlarmRecord_Show_ChildDlg::OnDeleteSelected},
+    {"actDeleteRange", "时间段删除", &CVorn_TH_Main_AlarmRecord_Show_ChildDlg::OnDeleteRange},
+    {"actDeleteAll", "删除全部", &CVorn_TH_Main_AlarmRecord_Show_ChildDlg::OnDeleteAll},
+    {"actAddMainsAlarm", "添加市电报警",
+     &CVorn_TH_Main_AlarmRecord_Show_ChildDlg::OnAddMainsAlarm},
+};
+
+}  // namespace
+
+CVorn_TH_Main_AlarmRecord_Show_ChildDlg::CVorn_TH_Main_AlarmRecord_Show_ChildDlg(Recorder& app,
+                                                                                 QWidget* parent)
+    : RecordRowsFrame(app, RecordTable::Alarm, alarmHeaders(), &AlarmCellText, &AlarmCellColour,
+                      {kAlarmColumnPercent.begin(), kAlarmColumnPercent.end()}, parent) {
+    setObjectName(QStringLiteral("CVorn_TH_Main_AlarmRecord_Show_ChildDlg"));
+    list()->setDefaultTextColor(kAlarmText);
+    list()->setEditingEnabled(false);
+    m_reenable.setSingleShot(true);
+    m_reenable.setInterval(kReenableDelayMs);
+    connect(&m_reenable, &QTimer::timeout, this, [this] { setBusy(false); });
+    connect(list(), &CEditListCtrl::rightClicked, this,
+            &CVorn_TH_Main_AlarmRecord_Show_ChildDlg::OnRightClick);
+}
+
+BoundQuery CVorn_TH_Main_AlarmRecord_Show_ChildDlg::buildQuery(const QueryRequest& request) const {
+    return BuildAlarmQuery(request);
+}
+
+RecordRowsFrame<AlarmRecordRow>::Runner::Decoder CVorn_TH_Main_AlarmRecord_Show_ChildDlg::decoder(
+    std::shared_ptr<const PointSnapshot> points) const {
+    return AlarmRowDecoder(std::move(points));
+}
+
+bool CVorn_TH_Main_AlarmRecord_Show_ChildDlg::isSeveralPoints(const QueryRequest& request) const {
+    return request.mode == kAlarmSeveralPoints;
+}
+
+void CVorn_TH_Main_AlarmRecord_Show_ChildDlg::queryStarting() {
+    m_reenable.stop();
+}
+
+void CVorn_TH_Main_AlarmRecord_Show_ChildDlg::queryEnded() {
+    m_reenable.start();
+}
+
+void CVorn_TH_Main_AlarmRecord_Show_ChildDlg::OnRightClick(int row, const QPoint& globalPos) {
+    m_nSelItem = row;
+    if (m_app.UserLevel() != 2)
+        return;
+    // The chosen operation runs once the menu is gone.
+    std::unique_ptr<QMenu> menu(makeMenu());
+    QAction* chosen = menu->exec(globalPos);
+    if (!chosen)
+        return;
+    const auto operation = chosen->data().value<qulonglong>();
+    menu.reset();
+    (this->*kMenuItems[operation].operation)();
+}
+
+QMenu* CVorn_TH_Main_AlarmRecord_Show_ChildDlg::makeMenu() {
+    auto* menu = new QMenu(QStringLiteral("删除报警记录"), this);
+    menu->setObjectName(QStringLiteral("menuAlarms"));
+    for (std::size_t i = 0; i < std::size(kMenuItems); ++i) {
+        QAction* a = menu->addAction(QString::fromUtf8(kMenuItems[i].text));
+        a->setObjectName(QString::fromUtf8(kMenuItems[i].name));
+        a->setData(QVariant::fromValue<qulonglong>(i));
+    }
+    return menu;
+}
+
+void CVorn_TH_Main_AlarmRecord_Show_ChildDlg::OnDeleteSelected() {
+    if (m_nSelItem < 0 || static_cast<std::size_t>(m_nSelItem) >= model()->rowsData().size())
+        return;
+    if (!m_app.notifier().askYesNo(kDeleteAlarmQuestion, kNoticeCaption))
+        return;
+    // A list still filling would put rows back behind the change.
+    stopQuery();
+    const int row = m_nSelItem;
+    const AlarmRecordRow r = model()->rowsData()[static_cast<std::size_t>(row)];
+    const std::string name = model()->text(row, 1).toStdString();
+    // The mains row's name belongs to no point and gives 0, the mains events' ID.
+    const int id = PointIdByName(m_app.points(), name);
+    const std::string saveTime = SaveTimeOf(r.time);
+    std::string old = r.event;
+    if (r.flags & kShowValues)
+        old += " " + ValuePairText(r.temperature, r.rh);
+    const int32_t level = m_app.UserLevel();
+    QPointer<CVorn_TH_Main_AlarmRecord_Show_ChildDlg> self(this);
+    RunOffWindowThread([&] {
+        return DeleteOneRecord(RecordTable::Alarm, id, saveTime, old, level, std::time(nullptr));
+    });
+    // The row goes whatever the database did.
+    if (self)
+        model()->removeRowAt(static_cast<std::size_t>(row));
+}
+
+void CVorn_TH_Main_AlarmRecord_Show_ChildDlg::OnDeleteRange() {
+    DeleteRange range;
+    {
+        CVorn_TH_TimeSelectDelDataDlg dlg(m_app, this);
+        if (dlg.exec() != QDialog::Accepted)
+            return;
+        range = dlg.deleteRange();
+    }
+    stopQuery();
+    const int32_t level = m_app.UserLevel();
+    QPointer<CVorn_TH_Main_AlarmRecord_Show_ChildDlg> self(this);
+    const ChangeResult result = RunOffWindowThread(
+        [&] { return DeleteRecordRange(RecordTable::Alarm, range, level, std::time(nullptr)); });
+    if (!self)
+        return;
+    if (const auto message = RangeDeleteMessage(RecordTable::Alarm, result.outcome))
+        m_app.notifier().showMessage(*message);
+    if (self && RangeDeleteTrimsList(RecordTable::Alarm, result.outcome))
+        model()->removeRuns(AlarmRowsInRange(model()->rowsData(), range, model()->points()));
+}
+
+void CVorn_TH_Main_AlarmRecord_Show_ChildDlg::OnDeleteAll() {
+    if (!m_app.notifier().askYesNo(kClearAlarmQuestion, kNoticeCaption))
+        return;
+    stopQuery();
+    model()->clear();
+    const int32_t level = m_app.UserLevel();
+    QPointer<CVorn_TH_Main_AlarmRecord_Show_ChildDlg> self(this);
+    const ChangeResult result = RunOffWindowThread(
+        [&] { return DeleteAllRecords(RecordTable::Alarm, level, std::time(nullptr)); });
+    if (!self)
+        return;
+    if (const auto message = ClearMessage(result.outcome))
+        m_app.notifier().showMessage(*message);
+}
+
+void CVorn_TH_Main_AlarmRecord_Show_ChildDlg::OnAddMainsAlarm() {
+    // The list is not refreshed: the event shows at the next query.
+    CVorn_TH_AlarmDataAddDlg dlg(m_app, this);
+    dlg.exec();
+}
+
+}  // namespace vth

@@ -1,0 +1,197 @@
+#include "records/CVorn_TH_Main_DataRecord_Show_ChildDlg.h"
+
+#include <QMenu>
+#include <iterator>
+#include <memory>
+#include <QPointer>
+
+#include "link/Recorder.h"
+#include "records/CVorn_TH_DataAddDlg.h"
+#include "records/CVorn_TH_TimeSelectDelDataDlg.h"
+#include "records/CellEditCheck.h"
+#include "records/ManualEntry.h"
+#include "records/OffWindowThread.h"
+#include "widgets/CEditListCtrl.h"
+
+namespace vth {
+
+namespace {
+
+QStringList dataHeaders() {
+    QStringList headers;
+    for (const char* h : kDataHeaders) headers << QString::fromUtf8(h);
+    return headers;
+}
+
+struct MenuItem {
+    const char* name;
+    const char* text;
+    void (CVorn_TH_Main_DataRecord_Show_ChildDlg::*operation)();
+};
+constexpr MenuItem kMenuItems[] = {
+    {"actDeleteSelected", "删除所选", &CVorn_TH_Main_DataRecord_Show_ChildDlg::OnDeleteSelected},
+    {"actDeleteRange", "时间段删除", &CVorn_TH_Main_DataRecord_Show_ChildDlg::OnDeleteRange},
+    {"actDeleteAll", "删除全部", &CVorn_TH_Main_DataRecord_Show_ChildDlg::OnDeleteAll},
+    {"actAddData", "添加数据", &CVorn_TH_Main_DataRecord_Show_ChildDlg::OnAddData},
+    {"actImportExcel", "导入excel数据", &CVorn_TH_Main_DataRecord_Show_ChildDlg::OnImportExcel},
+};
+
+}  // namespace
+
+CVorn_TH_Main_DataRecord_Show_ChildDlg::CVorn_TH_Main_DataRecord_Show_ChildDlg(Recorder& app,
+                                                                               QWidget* parent)
+    : RecordRowsFrame(app, RecordTable::Data, dataHeaders(), &DataCellText, &DataCellColour,
+                      {kDataColumnPercent.begin(), kDataColumnPercent.end()}, parent) {
+    setObjectName(QStringLiteral("CVorn_TH_Main_DataRecord_Show_ChildDlg"));
+    list()->setEditingEnabled(false);
+    list()->setCheckCall(
+        [this](int row, int column, const QString& text) { return OnCellEdited(row, column, text); });
+    connect(list(), &CEditListCtrl::rightClicked, this,
+            &CVorn_TH_Main_DataRecord_Show_ChildDlg::OnRightClick);
+}
+
+BoundQuery CVorn_TH_Main_DataRecord_Show_ChildDlg::buildQuery(const QueryRequest& request) const {
+    return BuildDataQuery(request);
+}
+
+RecordRowsFrame<DataRecordRow>::Runner::Decoder CVorn_TH_Main_DataRecord_Show_ChildDlg::decoder(
+    std::shared_ptr<const PointSnapshot> points) const {
+    return DataRowDecoder(std::move(points));
+}
+
+bool CVorn_TH_Main_DataRecord_Show_ChildDlg::isSeveralPoints(const QueryRequest& request) const {
+    return request.mode == kSeveralPoints;
+}
+
+int CVorn_TH_Main_DataRecord_Show_ChildDlg::OnCellEdited(int row, int column, const QString& text) {
+    const CellEditCheck check = CheckCellEdit(column, text.toStdString());
+    if (!check.value) {
+        m_app.notifier().showMessage(check.message);
+        return 0;
+    }
+    if (row < 0 || static_cast<std::size_t>(row) >= model()->rowsData().size())
+        return 0;
+    const DataRecordRow r = model()->rowsData()[static_cast<std::size_t>(row)];
+    SampleEdit edit;
+    edit.id = r.id;
+    edit.saveTime = SaveTimeOf(r.time);
+    edit.oldTemperature = r.temperature;
+    edit.oldHumidity = r.rh;
+    // The other value as stored: its cell may show "----".
+    edit.temperature = column == kTemperatureColumn ? *check.value : OneDecimal(r.temperature);
+    edit.humidity = column == kHumidityColumn ? *check.value : OneDecimal(r.rh);
+    const int32_t level = m_app.UserLevel();
+    QPointer<CVorn_TH_Main_DataRecord_Show_ChildDlg> self(this);
+    const ChangeResult result =
+        RunOffWindowThread([&] { return StoreSampleEdit(edit, level, std::time(nullptr)); });
+    if (!self)
+        return 0;
+    if (result.outcome != ChangeOutcome::Done) {
+        // The cell goes back to what the database still holds: the list never shows a
+        // value that was not stored.
+        if (result.outcome == ChangeOutcome::Failed)
+            m_app.notifier().showMessage(kEditFailedText);
+        return 0;
+    }
+    DataRecordRow& stored = model()->at(static_cast<std::size_t>(row));
+    stored.temperature = static_cast<float>(edit.temperature);
+    stored.rh = static_cast<float>(edit.humidity);
+    model()->dropEditedTexts(row);
+    return 1;
+}
+
+void CVorn_TH_Main_DataRecord_Show_ChildDlg::OnRightClick(int row, const QPoint& globalPos) {
+    m_nSelItem = row;
+    if (m_app.UserLevel() != 2)
+        return;
+    // The chosen operation runs once the menu is gone.
+    std::unique_ptr<QMenu> menu(makeMenu());
+    QAction* chosen = menu->exec(globalPos);
+    if (!chosen)
+        return;
+    const auto operation = chosen->data().value<qulonglong>();
+    menu.reset();
+    (this->*kMenuItems[operation].operation)();
+}
+
+QMenu* CVorn_TH_Main_DataRecord_Show_ChildDlg::makeMenu() {
+    auto* menu = new QMenu(QStringLiteral("历史数据操作"), this);
+    menu->setObjectName(QStringLiteral("menuRecords"));
+    for (std::size_t i = 0; i < std::size(kMenuItems); ++i) {
+        QAction* a = menu->addAction(QString::fromUtf8(kMenuItems[i].text));
+        a->setObjectName(QString::fromUtf8(kMenuItems[i].name));
+        a->setData(QVariant::fromValue<qulonglong>(i));
+    }
+    return menu;
+}
+
+void CVorn_TH_Main_DataRecord_Show_ChildDlg::OnDeleteSelected() {
+    if (m_nSelItem < 0 || static_cast<std::size_t>(m_nSelItem) >= model()->rowsData().size())
+        return;
+    if (!m_app.notifier().askYesNo(kDeleteDataQuestion, kNoticeCaption))
+        return;
+    // A list still filling would put rows back behind the change.
+    stopQuery();
+    const int row = m_nSelItem;
+    const DataRecordRow r = model()->rowsData()[static_cast<std::size_t>(row)];
+    const std::string name = model()->text(row, 2).toStdString();
+    const int id = PointIdByName(m_app.points(), name);
+    const std::string saveTime = SaveTimeOf(r.time);
+    const std::string old = ValuePairText(r.temperature, r.rh);
+    const int32_t level = m_app.UserLevel();
+    QPointer<CVorn_TH_Main_DataRecord_Show_ChildDlg> self(this);
+    RunOffWindowThread([&] {
+        return DeleteOneRecord(RecordTable::Data, id, saveTime, old, level, std::time(nullptr));
+    });
+    // The row goes whatever the database did.
+    if (self)
+        model()->removeRowAt(static_cast<std::size_t>(row));
+}
+
+void CVorn_TH_Main_DataRecord_Show_ChildDlg::OnDeleteRange() {
+    DeleteRange range;
+    {
+        CVorn_TH_TimeSelectDelDataDlg dlg(m_app, this);
+        if (dlg.exec() != QDialog::Accepted)
+            return;
+        range = dlg.deleteRange();
+    }
+    stopQuery();
+    const int32_t level = m_app.UserLevel();
+    QPointer<CVorn_TH_Main_DataRecord_Show_ChildDlg> self(this);
+    const ChangeResult result = RunOffWindowThread(
+        [&] { return DeleteRecordRange(RecordTable::Data, range, level, std::time(nullptr)); });
+    if (!self)
+        return;
+    if (const auto message = RangeDeleteMessage(RecordTable::Data, result.outcome))
+        m_app.notifier().showMessage(*message);
+    if (self && RangeDeleteTrimsList(RecordTable::Data, result.outcome))
+        model()->removeRuns(DataRowsInRange(model()->rowsData(), range));
+}
+
+void CVorn_TH_Main_DataRecord_Show_ChildDlg::OnDeleteAll() {
+    if (!m_app.notifier().askYesNo(kClearDataQuestion, kNoticeCaption))
+        return;
+    stopQuery();
+    model()->clear();
+    const int32_t level = m_app.UserLevel();
+    QPointer<CVorn_TH_Main_DataRecord_Show_ChildDlg> self(this);
+    const ChangeResult result = RunOffWindowThread(
+        [&] { return DeleteAllRecords(RecordTable::Data, level, std::time(nullptr)); });
+    if (!self)
+        return;
+    if (const auto message = ClearMessage(result.outcome))
+        m_app.notifier().showMessage(*message);
+}
+
+void CVorn_TH_Main_DataRecord_Show_ChildDlg::OnAddData() {
+    // The list is not refreshed: added rows show at the next query.
+    CVorn_TH_DataAddDlg dlg(m_app, this);
+    dlg.exec();
+}
+
+void CVorn_TH_Main_DataRecord_Show_ChildDlg::OnImportExcel() {
+    m_app.notifier().showMessage(kComingLaterText, kComingLaterCaption);
+}
+
+}  // namespace vth

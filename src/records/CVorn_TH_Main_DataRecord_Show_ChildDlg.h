@@ -1,0 +1,39 @@
+#pragma once
+
+#include "records/RecordRowsFrame.h"
+
+class QMenu;
+
+namespace vth {
+
+// The data records page's list frame: the sample list, its query worker, the in-place
+// edit check and the operations of the list's menu.
+class CVorn_TH_Main_DataRecord_Show_ChildDlg : public RecordRowsFrame<DataRecordRow> {
+    Q_OBJECT
+public:
+    explicit CVorn_TH_Main_DataRecord_Show_ChildDlg(Recorder& app, QWidget* parent = nullptr);
+
+    int selItem() const { return m_nSelItem; }
+
+    // The check of an in-place edit: 1 keeps the new text.
+    int OnCellEdited(int row, int column, const QString& text);
+    void OnRightClick(int row, const QPoint& globalPos);
+    void OnDeleteSelected();
+    void OnDeleteRange();
+    void OnDeleteAll();
+    void OnAddData();
+    void OnImportExcel();
+
+    // The menu the right click shows to level 2, made afresh each time.
+    QMenu* makeMenu();
+
+protected:
+    BoundQuery buildQuery(const QueryRequest& request) const override;
+    Runner::Decoder decoder(std::shared_ptr<const PointSnapshot> points) const override;
+    bool isSeveralPoints(const QueryRequest& request) const override;
+
+private:
+    int m_nSelItem = -1;
+};
+
+}  // namespace vth

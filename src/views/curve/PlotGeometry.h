@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+
+// The chart control's plain values: rectangles and points in the control's client
+// coordinates, colours, pen styles. Nothing here needs a window system.
+namespace vth::RealtimeCurve {
+
+// Right and bottom exclusive, as the window system's rectangles are.
+struct PlotRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+    bool operator==(const PlotRect&) const = default;
+};
+
+struct PlotPoint {
+    int x = 0;
+    int y = 0;
+    bool operator==(const PlotPoint&) const = default;
+};
+
+struct CurveColour {
+    uint8_t r = 0;
+    uint8_t g = 0;
+    uint8_t b = 0;
+    bool operator==(const CurveColour&) const = default;
+};
+
+// Line styles by their stored numbers.
+enum PenStyle : int32_t { kPenSolid = 0, kPenDash = 1, kPenDot = 2, kPenDashDot = 3 };
+
+inline constexpr CurveColour kTemperatureColour{210, 0, 6};
+inline constexpr CurveColour kHumidityColour{6, 168, 83};
+inline constexpr CurveColour kPageBack{229, 229, 229};
+inline constexpr CurveColour kPageBorder{51, 110, 143};
+inline constexpr CurveColour kBlack{0, 0, 0};
+
+// Statistics of an empty or hidden line; owners read it as "no value".
+inline constexpr double kNoStatistic = -100.0;
+
+}  // namespace vth::RealtimeCurve
