@@ -44,24 +44,8 @@ CVorn_TH_AlarmDataAddDlg::CVorn_TH_AlarmDataAddDlg(Recorder& app, QWidget* paren
     when->addWidget(m_date);
     when->addWidget(m_time);
 
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName("btnOK");
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName("btnCancel");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(radios);
-    layout->addLayout(when);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
+    QPushButton* ok = LayOutWithOkCancel(this, {radios, when});
     connect(ok, &QPushButton::clicked, this, &CVorn_TH_AlarmDataAddDlg::onOk);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void CVorn_TH_AlarmDataAddDlg::onOk() {

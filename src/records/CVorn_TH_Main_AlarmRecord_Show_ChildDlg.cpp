@@ -1,5 +1,7 @@
 #include "records/CVorn_TH_Main_AlarmRecord_Show_ChildDlg.h"
 
+#include "records/RecordMenu.h"
+
 #include <QMenu>
 #include <iterator>
 #include <memory>
@@ -22,12 +24,7 @@ QStringList alarmHeaders() {
     return headers;
 }
 
-struct MenuItem {
-    const char* name;
-    const char* text;
-    void (CVorn_TH_Main_AlarmRecord_Show_ChildDlg::*operation)();
-};
-constexpr MenuItem kMenuItems[] = {
+constexpr RecordMenuItem<CVorn_TH_Main_AlarmRecord_Show_ChildDlg> kMenuItems[] = {
     {"actDeleteSelected", "删除所选", &CVorn_TH_Main_AlarmRecord_Show_ChildDlg::OnDeleteSelected},
     {"actDeleteRange", "时间段删除", &CVorn_TH_Main_AlarmRecord_Show_ChildDlg::OnDeleteRange},
     {"actDeleteAll", "删除全部", &CVorn_TH_Main_AlarmRecord_Show_ChildDlg::OnDeleteAll},
@@ -76,25 +73,8 @@ void CVorn_TH_Main_AlarmRecord_Show_ChildDlg::OnRightClick(int row, const QPoint
     m_nSelItem = row;
     if (m_app.UserLevel() != 2)
         return;
-    // The chosen operation runs once the menu is gone.
-    std::unique_ptr<QMenu> menu(makeMenu());
-    QAction* chosen = menu->exec(globalPos);
-    if (!chosen)
-        return;
-    const auto operation = chosen->data().value<qulonglong>();
-    menu.reset();
-    (this->*kMenuItems[operation].operation)();
-}
-
-QMenu* CVorn_TH_Main_AlarmRecord_Show_ChildDlg::makeMenu() {
-    auto* menu = new QMenu(QStringLiteral("删除报警记录"), this);
-    menu->setObjectName(QStringLiteral("menuAlarms"));
-    for (std::size_t i = 0; i < std::size(kMenuItems); ++i) {
-        QAction* a = menu->addAction(QString::fromUtf8(kMenuItems[i].text));
-        a->setObjectName(QString::fromUtf8(kMenuItems[i].name));
-        a->setData(QVariant::fromValue<qulonglong>(i));
-    }
-    return menu;
+    RunRecordMenu(this, kMenuItems, QStringLiteral("删除报警记录"), QStringLiteral("menuAlarms"),
+                  globalPos);
 }
 
 void CVorn_TH_Main_AlarmRecord_Show_ChildDlg::OnDeleteSelected() {

@@ -27,9 +27,6 @@ public:
     void OnDeleteAll();
     void OnAddMainsAlarm();
 
-    // The menu the right click shows to level 2, made afresh each time.
-    QMenu* makeMenu();
-
 protected:
     BoundQuery buildQuery(const QueryRequest& request) const override;
     Runner::Decoder decoder(std::shared_ptr<const PointSnapshot> points) const override;

@@ -1,5 +1,7 @@
 #include "records/CVorn_TH_Main_DataRecord_Show_ChildDlg.h"
 
+#include "records/RecordMenu.h"
+
 #include <QMenu>
 #include <iterator>
 #include <memory>
@@ -23,12 +25,7 @@ QStringList dataHeaders() {
     return headers;
 }
 
-struct MenuItem {
-    const char* name;
-    const char* text;
-    void (CVorn_TH_Main_DataRecord_Show_ChildDlg::*operation)();
-};
-constexpr MenuItem kMenuItems[] = {
+constexpr RecordMenuItem<CVorn_TH_Main_DataRecord_Show_ChildDlg> kMenuItems[] = {
     {"actDeleteSelected", "删除所选", &CVorn_TH_Main_DataRecord_Show_ChildDlg::OnDeleteSelected},
     {"actDeleteRange", "时间段删除", &CVorn_TH_Main_DataRecord_Show_ChildDlg::OnDeleteRange},
     {"actDeleteAll", "删除全部", &CVorn_TH_Main_DataRecord_Show_ChildDlg::OnDeleteAll},
@@ -104,25 +101,8 @@ void CVorn_TH_Main_DataRecord_Show_ChildDlg::OnRightClick(int row, const QPoint&
     m_nSelItem = row;
     if (m_app.UserLevel() != 2)
         return;
-    // The chosen operation runs once the menu is gone.
-    std::unique_ptr<QMenu> menu(makeMenu());
-    QAction* chosen = menu->exec(globalPos);
-    if (!chosen)
-        return;
-    const auto operation = chosen->data().value<qulonglong>();
-    menu.reset();
-    (this->*kMenuItems[operation].operation)();
-}
-
-QMenu* CVorn_TH_Main_DataRecord_Show_ChildDlg::makeMenu() {
-    auto* menu = new QMenu(QStringLiteral("历史数据操作"), this);
-    menu->setObjectName(QStringLiteral("menuRecords"));
-    for (std::size_t i = 0; i < std::size(kMenuItems); ++i) {
-        QAction* a = menu->addAction(QString::fromUtf8(kMenuItems[i].text));
-        a->setObjectName(QString::fromUtf8(kMenuItems[i].name));
-        a->setData(QVariant::fromValue<qulonglong>(i));
-    }
-    return menu;
+    RunRecordMenu(this, kMenuItems, QStringLiteral("历史数据操作"), QStringLiteral("menuRecords"),
+                  globalPos);
 }
 
 void CVorn_TH_Main_DataRecord_Show_ChildDlg::OnDeleteSelected() {

@@ -24,9 +24,6 @@ public:
     void OnAddData();
     void OnImportExcel();
 
-    // The menu the right click shows to level 2, made afresh each time.
-    QMenu* makeMenu();
-
 protected:
     BoundQuery buildQuery(const QueryRequest& request) const override;
     Runner::Decoder decoder(std::shared_ptr<const PointSnapshot> points) const override;

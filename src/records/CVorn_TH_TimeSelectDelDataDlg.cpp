@@ -52,30 +52,9 @@ CVorn_TH_TimeSelectDelDataDlg::CVorn_TH_TimeSelectDelDataDlg(Recorder& app, QWid
     grid->addWidget(m_allPoints, 0, 0);
     grid->addWidget(m_onePoint, 0, 1);
     grid->addWidget(m_point, 0, 2);
-    grid->addWidget(new QLabel(QStringLiteral("开始时间："), this), 1, 0);
-    grid->addWidget(m_startDate, 1, 1);
-    grid->addWidget(m_startTime, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("结束时间："), this), 2, 0);
-    grid->addWidget(m_endDate, 2, 1);
-    grid->addWidget(m_endTime, 2, 2);
-
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName("btnOK");
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName("btnCancel");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
+    AddRangeRows(grid, 1, m_startDate, m_startTime, m_endDate, m_endTime);
+    QPushButton* ok = LayOutWithOkCancel(this, {grid});
     connect(ok, &QPushButton::clicked, this, &CVorn_TH_TimeSelectDelDataDlg::onOk);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void CVorn_TH_TimeSelectDelDataDlg::onOk() {

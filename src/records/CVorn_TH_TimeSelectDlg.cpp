@@ -26,30 +26,9 @@ CVorn_TH_TimeSelectDlg::CVorn_TH_TimeSelectDlg(Recorder& app, QWidget* parent)
     m_endTime = MakeTimePicker(this, "time1054", now);
 
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(QStringLiteral("开始时间："), this), 0, 0);
-    grid->addWidget(m_startDate, 0, 1);
-    grid->addWidget(m_startTime, 0, 2);
-    grid->addWidget(new QLabel(QStringLiteral("结束时间："), this), 1, 0);
-    grid->addWidget(m_endDate, 1, 1);
-    grid->addWidget(m_endTime, 1, 2);
-
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName("btnOK");
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName("btnCancel");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
+    AddRangeRows(grid, 0, m_startDate, m_startTime, m_endDate, m_endTime);
+    QPushButton* ok = LayOutWithOkCancel(this, {grid});
     connect(ok, &QPushButton::clicked, this, &CVorn_TH_TimeSelectDlg::onOk);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void CVorn_TH_TimeSelectDlg::onOk() {

@@ -2,21 +2,14 @@
 
 #include <array>
 
+#include "common/PixelRect.h"
+
 namespace vth {
 
 inline constexpr int kTilesPerPage = 20;
 
-// A rectangle in page client coordinates, right and bottom exclusive as the window
-// system's rectangles are.
-struct TileRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    int width() const { return right - left; }
-    int height() const { return bottom - top; }
-    bool operator==(const TileRect&) const = default;
-};
+// A rectangle in page client coordinates.
+using TileRect = PixelRect;
 
 // Where the real-time page puts its twenty tiles for N points on page `curPage`.
 // A tile that is not `placed` keeps whatever position it had.

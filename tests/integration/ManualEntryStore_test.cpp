@@ -25,6 +25,7 @@
 #include "records/ManualEntry.h"
 #include "support/DbLockProbe.h"
 #include "support/TempDir.h"
+#include "support/LocalTime.h"
 
 using namespace vth;
 
@@ -33,17 +34,7 @@ namespace {
 const std::map<std::string, std::string> kPasswords = {
     {"普通用户", "user0"}, {"管理员", "admin1"}, {"高级管理员", "senior2"}};
 
-std::time_t local(int y, int mo, int d, int h, int mi, int s) {
-    std::tm tm{};
-    tm.tm_year = y - 1900;
-    tm.tm_mon = mo - 1;
-    tm.tm_mday = d;
-    tm.tm_hour = h;
-    tm.tm_min = mi;
-    tm.tm_sec = s;
-    tm.tm_isdst = -1;
-    return std::mktime(&tm);
-}
+using test::local;
 
 const std::time_t kNow = local(2016, 5, 2, 12, 0, 0);
 

@@ -25,6 +25,7 @@
 #include "views/CVorn_TH_Main_HisCurve_State_ChildDlg.h"
 #include "views/SaveTimeReader.h"
 #include "views/curve/CurveTime.h"
+#include "support/LocalTime.h"
 
 using namespace vth;
 using RealtimeCurve::AxisRange;
@@ -35,17 +36,7 @@ const QColor kTemp(210, 0, 6);
 const QColor kHum(6, 168, 83);
 const QColor kBack(229, 229, 229);
 
-std::time_t local(int y, int mo, int d, int h, int mi, int s) {
-    std::tm tm{};
-    tm.tm_year = y - 1900;
-    tm.tm_mon = mo - 1;
-    tm.tm_mday = d;
-    tm.tm_hour = h;
-    tm.tm_min = mi;
-    tm.tm_sec = s;
-    tm.tm_isdst = -1;
-    return std::mktime(&tm);
-}
+using test::local;
 
 double curve(std::time_t t) {
     return double(RealtimeCurve::ToCurveSeconds(t));

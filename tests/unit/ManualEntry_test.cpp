@@ -12,22 +12,13 @@
 #include <vector>
 
 #include "db/DbValue.h"
+#include "support/LocalTime.h"
 
 using namespace vth;
 
 namespace {
 
-std::time_t local(int y, int mo, int d, int h, int mi, int s) {
-    std::tm tm{};
-    tm.tm_year = y - 1900;
-    tm.tm_mon = mo - 1;
-    tm.tm_mday = d;
-    tm.tm_hour = h;
-    tm.tm_min = mi;
-    tm.tm_sec = s;
-    tm.tm_isdst = -1;
-    return std::mktime(&tm);
-}
+using test::local;
 
 // Hands out the given numbers in order and counts what was asked.
 struct ScriptedRandom {

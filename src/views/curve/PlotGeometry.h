@@ -2,20 +2,13 @@
 
 #include <cstdint>
 
+#include "common/PixelRect.h"
+
 // The chart control's plain values: rectangles and points in the control's client
 // coordinates, colours, pen styles. Nothing here needs a window system.
 namespace vth::RealtimeCurve {
 
-// Right and bottom exclusive, as the window system's rectangles are.
-struct PlotRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    int width() const { return right - left; }
-    int height() const { return bottom - top; }
-    bool operator==(const PlotRect&) const = default;
-};
+using PlotRect = PixelRect;
 
 struct PlotPoint {
     int x = 0;
