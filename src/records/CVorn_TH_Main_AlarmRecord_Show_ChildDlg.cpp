@@ -128,13 +128,15 @@ void CVorn_TH_Main_AlarmRecord_Show_ChildDlg::OnDeleteAll() {
     if (!m_app.notifier().askYesNo(kClearAlarmQuestion, kNoticeCaption))
         return;
     stopQuery();
-    model()->clear();
     const int32_t level = m_app.UserLevel();
     QPointer<CVorn_TH_Main_AlarmRecord_Show_ChildDlg> self(this);
     const ChangeResult result = RunOffWindowThread(
         [&] { return DeleteAllRecords(RecordTable::Alarm, level, std::time(nullptr)); });
     if (!self)
         return;
+    // Emptied only when the rows are gone: the list never shows less than is stored.
+    if (result.outcome == ChangeOutcome::Done)
+        model()->clear();
     if (const auto message = ClearMessage(result.outcome))
         m_app.notifier().showMessage(*message);
 }

@@ -149,8 +149,9 @@ std::optional<std::string> ClearMessage(ChangeOutcome outcome) {
     return kClearFailedText;
 }
 
-bool RangeDeleteTrimsList(RecordTable table, ChangeOutcome outcome) {
-    return table == RecordTable::Alarm || outcome == ChangeOutcome::Done;
+bool RangeDeleteTrimsList(RecordTable, ChangeOutcome outcome) {
+    // Rows a refused delete left in the database stay in the list, on both pages.
+    return outcome == ChangeOutcome::Done;
 }
 
 std::string QueryFailureText(RecordTable table, bool severalPoints, QueryOutcome outcome) {

@@ -64,8 +64,7 @@ ChangeResult DeleteAllRecords(RecordTable table, int32_t userLevel, std::time_t 
 // The message after a range delete or a clear; nothing when none is shown.
 std::optional<std::string> RangeDeleteMessage(RecordTable table, ChangeOutcome outcome);
 std::optional<std::string> ClearMessage(ChangeOutcome outcome);
-// Whether the list drops the rows of the range: the data list only when the database
-// did, the alarm list whatever the database did.
+// Whether the list drops the rows of the range: only when the database did.
 bool RangeDeleteTrimsList(RecordTable table, ChangeOutcome outcome);
 
 // The message of a query that did not list its rows; empty for one that did or was

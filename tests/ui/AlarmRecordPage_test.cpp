@@ -196,12 +196,13 @@ TEST_F(AlarmRecordPage, DeleteSelectedMainsEvent) {
     EXPECT_EQ(last.entry.oldValue, "市电断电报警");
 }
 
-TEST_F(AlarmRecordPage, RangeDeleteTrimsTheListEvenWhenTheDatabaseRefused) {
+TEST_F(AlarmRecordPage, ARangeDeleteTheDatabaseRefusedLeavesTheList) {
     open();
     setAllTime(true);
     queryAndRelease();
     becomeLevel(2);
     const auto alarms = test::tableRows("Alarm_Data");
+    const auto listed = nameAndTime();
     auto seen = test::handleNextModal(
         [](QWidget* dlg) {
             dlg->findChild<QRadioButton*>("radio1068")->click();
@@ -221,8 +222,7 @@ TEST_F(AlarmRecordPage, RangeDeleteTrimsTheListEvenWhenTheDatabaseRefused) {
     }
     EXPECT_TRUE(*seen);
     EXPECT_EQ(ops.messages().back().text, kRangeAlarmFailedText);
-    EXPECT_EQ(nameAndTime(), (std::vector<std::string>{"市电状态监测 08:10:00", "二号 08:30:00",
-                                                       "三号'\" 08:40:00"}));
+    EXPECT_EQ(nameAndTime(), listed) << "the list shows what the database still holds";
     EXPECT_EQ(test::tableRows("Alarm_Data"), alarms);
 }
 

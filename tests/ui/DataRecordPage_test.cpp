@@ -404,7 +404,7 @@ TEST_F(DataRecordPage, ALockedDatabaseStoresNothingAndTheWindowGoesOn) {
         ops.answerNext(true);
         EXPECT_TRUE(rightClick(0, "actDeleteAll"));
         EXPECT_EQ(ops.messages().back().text, kClearFailedText);
-        EXPECT_EQ(rows(), 0);  // the list was emptied first
+        EXPECT_EQ(rows(), 6) << "nothing was deleted, so nothing leaves the list";
         ticker.stop();
 
         // A query only reads: it lists while the lock is held.

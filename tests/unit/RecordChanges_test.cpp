@@ -95,7 +95,7 @@ TEST(RecordChangeTexts, MessagesAfterEachOutcome) {
 
     for (ChangeOutcome o : {ChangeOutcome::Done, ChangeOutcome::NoConnection, ChangeOutcome::Failed}) {
         EXPECT_EQ(RangeDeleteTrimsList(RecordTable::Data, o), o == ChangeOutcome::Done);
-        EXPECT_TRUE(RangeDeleteTrimsList(RecordTable::Alarm, o));
+        EXPECT_EQ(RangeDeleteTrimsList(RecordTable::Alarm, o), o == ChangeOutcome::Done);
     }
 
     struct Case {
