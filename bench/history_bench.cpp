@@ -115,6 +115,6 @@ int main(int argc, char** argv) {
                                         options->baud, options->turnaround)
                             .c_str());
     std::printf("journal WAL, synchronous FULL, main insert+position in one transaction "
-                "committed before the next request; backup copy written while it is on the line\n");
+                "committed while the next request is on the line, then the backup copy\n");
     return c.done >= count ? 0 : 1;
 }

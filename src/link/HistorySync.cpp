@@ -122,6 +122,11 @@ void HistorySync::record(uint8_t node, uint32_t n, uint32_t stamp, float t, floa
     // stored twice and start a second chain of requests.
     if (!m_active || n != syncedCount + 1)
         return;
+    // The next record is asked for before this one is committed, so the commit's wait
+    // for the disk overlaps the next request on the line. Nothing is skipped by it: should
+    // this commit fail, the position stays before n and the early answer is dropped above.
+    if (n < recordCount)
+        m_link.ReadRecord(node, n + 1);
     syncedCount = n;
     bool stored = false;
     const std::time_t when = stamp == kNoTimeStamp ? 0 : nodeTimeToTimeT(stamp);
@@ -139,11 +144,8 @@ void HistorySync::record(uint8_t node, uint32_t n, uint32_t stamp, float t, floa
     }
     if (m_progress)
         m_progress(n, recordCount);
-    // The next record is asked for once this one is committed to the main file; the
-    // backup's copy is written while that request is on the line.
-    if (syncedCount < recordCount)
-        m_link.ReadRecord(node, syncedCount + 1);
-    else
+    // The log is emptied only once its last record is committed.
+    if (n >= recordCount)
         finish(node);
     if (stored)
         backupState(BackupSyncedRecord(node, when, t, h));

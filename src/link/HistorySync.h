@@ -13,8 +13,9 @@
 
 namespace vth {
 
-// Collection of the history stored in the current node: one record per request, each
-// committed before the next is asked for. The dispatcher hands over what the node said;
+// Collection of the history stored in the current node: one record per request, the
+// next asked for while the current one is committed; the position moves only past
+// committed records. The dispatcher hands over what the node said;
 // the work runs on the storage worker in that order, so a database held by another
 // program delays the collection but never the live values.
 class HistorySync {

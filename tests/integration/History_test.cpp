@@ -200,10 +200,13 @@ TEST_F(HistoryTest, APassingLockPausesTheCollectionWhichResumesByItself) {
     ASSERT_TRUE(waitUntil([&] { return notifier.conditionActive(Condition::StorageFailing); }, 10s))
         << heard(cmd::kReadRecord) << " " << app->replies().history().syncedCount;
     ASSERT_TRUE(waitUntil([&] { return app->replies().storage().timerSet(); }));
-    EXPECT_EQ(heard(cmd::kReadRecord), 1u);
-    // Still locked at the first retry: the record is asked for again, nothing is said.
-    clock.advance(10s);
+    // Record 2 was asked for while record 1 was being committed; its answer is dropped.
     ASSERT_TRUE(waitUntil([&] { return heard(cmd::kReadRecord) == 2; }, 10s));
+    app->replies().flushStorage();
+    EXPECT_EQ(app->replies().history().syncedCount, 0u);
+    // Still locked at the first retry: record 1 is asked for again, nothing is said.
+    clock.advance(10s);
+    ASSERT_TRUE(waitUntil([&] { return heard(cmd::kReadRecord) == 4; }, 10s));
     ASSERT_TRUE(waitUntil([&] { return app->replies().storage().timerSet(); }, 10s));
     EXPECT_EQ(app->replies().history().syncing, 1) << "the operator is told it is under way";
     other.Execute("ROLLBACK");
