@@ -43,7 +43,11 @@ fi
 # The backup database stays inside the demo directory too.
 export VORN_BACKUP_ROOT="${VORN_BACKUP_ROOT:-$demo}"
 sim_pid=""
-cleanup() { [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null; wait 2>/dev/null || true; }
+modem_pid=""
+cleanup() {
+  for pid in $sim_pid $modem_pid; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+}
 trap cleanup EXIT
 
 if [ -z "$port" ]; then
@@ -53,10 +57,31 @@ if [ -z "$port" ]; then
   sim_pid=$!
   for _ in $(seq 50); do [ -e "$port" ] && break; sleep 0.1; done
   [ -e "$port" ] || { echo "node simulator did not start; see $demo/node-sim.log"; exit 1; }
+  # A simulated GSM modem takes the alarm text messages; they are written to demo/sms.log.
+  modem="$demo/ttyMODEM"
+  "$root/build/tools/modem-sim/vorn-modem-sim" --link "$modem" --log "$demo/sms.log" \
+    >"$demo/modem-sim.log" 2>&1 &
+  modem_pid=$!
+  for _ in $(seq 50); do [ -e "$modem" ] && break; sleep 0.1; done
+  [ -e "$modem" ] || { echo "modem simulator did not start; see $demo/modem-sim.log"; exit 1; }
 fi
 
 # sys.ini is GBK; only the port key is (re)written so other edits survive.
-"$root/build/tools/vth-ini-set" "$demo/sys.ini" 基本参数 数据通信端口 "$port"
+"$root/build/tools/vorn-th-ini-set" "$demo/sys.ini" 基本参数 数据通信端口 "$port"
+# The demo shows live alarms; an operator's own choice in the sheet is kept.
+if ! { [ -e "$demo/sys.ini" ] && iconv -f GBK -t UTF-8 "$demo/sys.ini" | grep -q '^启用实时报警='; }; then
+  "$root/build/tools/vorn-th-ini-set" "$demo/sys.ini" 报警基本设置 启用实时报警 1
+fi
+
+if [ -n "$modem_pid" ]; then
+  "$root/build/tools/vorn-th-ini-set" "$demo/sys.ini" 短信报警设置 短信报警端口 "$modem"
+  # One demo phone, unless the operator stored numbers of their own.
+  ini_text=$(iconv -f GBK -t UTF-8 "$demo/sys.ini" 2>/dev/null || true)
+  if ! grep -q '^第1个手机号=' <<<"$ini_text"; then
+    "$root/build/tools/vorn-th-ini-set" "$demo/sys.ini" 短信报警设置 是否开启第1个手机号 1
+    "$root/build/tools/vorn-th-ini-set" "$demo/sys.ini" 短信报警设置 第1个手机号 13800138000
+  fi
+fi
 
 cd "$demo"
 exec_args=()

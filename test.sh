@@ -8,9 +8,15 @@ cd "$(dirname "$0")"
 vth_ensure_packages xvfb xauth
 
 jobs=$(nproc)
+# A compiler cache keyed on paths relative to this tree, so any clone of it shares one.
+cache=()
+if command -v ccache >/dev/null; then
+  export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+  cache=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
 build() {  # dir, cmake options...
   local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  cmake -S . -B "$dir" -G Ninja "${cache[@]}" "$@" >/dev/null
   if ! cmake --build "$dir" -- -j"$jobs" >"$dir/build.log" 2>&1; then
     cat "$dir/build.log"; return 1
   fi

@@ -5,9 +5,12 @@ VTH_PACKAGES=(
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev
   libsqlite3-dev sqlite3 libssl-dev libudev-dev
+  libpq-dev postgresql
   qt6-base-dev qt6-multimedia-dev qt6-translations-l10n
   libxlsxwriter-dev liborcus-dev libboost-dev libfreexl-dev
   fonts-wqy-microhei fonts-arphic-uming fonts-arphic-ukai
+  qt6-svg-dev ccache dpkg-dev lintian desktop-file-utils help2man
+  poppler-utils python3-xlwt
 )
 
 vth_missing_packages() {

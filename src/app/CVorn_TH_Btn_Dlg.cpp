@@ -4,8 +4,13 @@
 #include <QPushButton>
 
 #include "app/PlaceholderDlg.h"
+#include "alarm/QtAlarmSoundPlayer.h"
+#include "app/RestartProgram.h"
 #include "link/Recorder.h"
 #include "records/CVorn_TH_AuditLogDlg.h"
+#include "settings/CVorn_TH_AlarmSet_PropSheet.h"
+#include "settings/CVorn_TH_EquipManger_Dlg.h"
+#include "settings/CVorn_TH_OneKeyFun_Dlg.h"
 #include "settings/CVorn_TH_UserManger_Dlg.h"
 #include "widgets/CIconButton.h"
 #include "widgets/IconArt.h"
@@ -85,16 +90,23 @@ void CVorn_TH_Btn_Dlg::onButton(int id) {
         emit pageRequested(page);
         return;
     }
-    // Device management, alarm settings and the one-key functions are not in this build
-    // yet: a placeholder says so.
+    // A dialog not in this build yet shows a placeholder that says so.
     switch (id) {
         case 1006:
             if (permitted())
-                PlaceholderDlg(QStringLiteral("设备管理"), window()).exec();
+                CVorn_TH_EquipManger_Dlg(m_app, [this] { RestartProgram(m_app.notifier()); },
+                                         window())
+                    .exec();
             break;
         case 1007:
-            if (permitted())
-                PlaceholderDlg(QStringLiteral("报警设置"), window()).exec();
+            if (permitted()) {
+                QtAlarmSoundPlayer player(m_app.notifier());
+                CVorn_TH_AlarmSet_PropSheet(m_app, player,
+                                            [this] { RestartProgram(m_app.notifier()); }, window())
+                    .exec();
+                // What the sheet stored (apply, OK or its own buttons) holds from now on.
+                m_app.RefreshSms();
+            }
             break;
         case 1008: {
             CVorn_TH_UserManger_Dlg dlg(m_app, window());
@@ -104,7 +116,7 @@ void CVorn_TH_Btn_Dlg::onButton(int id) {
             break;
         }
         case 1009:
-            PlaceholderDlg(QStringLiteral("一键功能"), window()).exec();
+            CVorn_TH_OneKeyFun_Dlg(m_app, window()).exec();
             break;
         default:
             break;

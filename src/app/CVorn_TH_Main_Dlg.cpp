@@ -4,6 +4,7 @@
 #include "records/CVorn_TH_Main_AlarmRecord_ChildDlg.h"
 #include "records/CVorn_TH_Main_DataRecord_ChildDlg.h"
 #include "views/CVorn_TH_Main_HisCurve_ChildDlg.h"
+#include "views/CVorn_TH_Main_Plan_ChildDlg.h"
 #include "views/CVorn_TH_Main_RealCurve_ChildDlg.h"
 #include "views/CVorn_TH_Main_RealData_ChildDlg.h"
 
@@ -30,15 +31,6 @@ void CVorn_TH_Main_Dlg::showEvent(QShowEvent* event) {
 }
 
 void CVorn_TH_Main_Dlg::createPages() {
-    // The other pages are not built yet: each is an empty page of its class's name.
-    static constexpr const char* kNames[] = {
-        nullptr,
-        nullptr,
-        nullptr,
-        nullptr,
-        nullptr,
-        "CVorn_TH_Main_Plan_ChildDlg",
-    };
     for (std::size_t i = 0; i < m_pages.size(); ++i) {
         QWidget* page = nullptr;
         if (i == 0) {
@@ -57,8 +49,8 @@ void CVorn_TH_Main_Dlg::createPages() {
             m_alarmRecord = new CVorn_TH_Main_AlarmRecord_ChildDlg(m_app, this);
             page = m_alarmRecord;
         } else {
-            page = new QWidget(this);
-            page->setObjectName(QString::fromUtf8(kNames[i]));
+            m_plan = new CVorn_TH_Main_Plan_ChildDlg(m_app, this);
+            page = m_plan;
         }
         page->setGeometry(rect());
         page->hide();
@@ -84,6 +76,8 @@ bool CVorn_TH_Main_Dlg::ShowPage(int templateId) {
 void CVorn_TH_Main_Dlg::onPointChanged(int pointIndex) {
     if (m_realData)
         m_realData->onPointChanged(pointIndex);
+    if (m_plan)
+        m_plan->onPointChanged(pointIndex);
 }
 
 void CVorn_TH_Main_Dlg::onUserSwitched(int level) {

@@ -11,6 +11,7 @@ class CVorn_TH_Main_RealCurve_ChildDlg;
 class CVorn_TH_Main_HisCurve_ChildDlg;
 class CVorn_TH_Main_DataRecord_ChildDlg;
 class CVorn_TH_Main_AlarmRecord_ChildDlg;
+class CVorn_TH_Main_Plan_ChildDlg;
 
 // The page container: the six pages, made at its first showing, one shown at a time.
 class CVorn_TH_Main_Dlg : public QWidget {
@@ -29,13 +30,15 @@ public:
     CVorn_TH_Main_HisCurve_ChildDlg* hisCurvePage() const { return m_hisCurve; }
     CVorn_TH_Main_DataRecord_ChildDlg* dataRecordPage() const { return m_dataRecord; }
     CVorn_TH_Main_AlarmRecord_ChildDlg* alarmRecordPage() const { return m_alarmRecord; }
+    CVorn_TH_Main_Plan_ChildDlg* planPage() const { return m_plan; }
     int currentPage() const { return m_current; }
 
     // Shows the page and hides the other five; any other number changes nothing.
     // False in that case.
     bool ShowPage(int templateId);
 
-    // The link's notifications, passed to the real-time page (remembered until it exists).
+    // The link's notifications, passed to the real-time page (remembered until it exists);
+    // point changes also to the floor plans.
     void onPointChanged(int pointIndex);
     void onTileBound(int tileIndex, int pointIndex);
     // A user switch: the records pages follow the new level.
@@ -54,6 +57,7 @@ private:
     CVorn_TH_Main_HisCurve_ChildDlg* m_hisCurve = nullptr;
     CVorn_TH_Main_DataRecord_ChildDlg* m_dataRecord = nullptr;
     CVorn_TH_Main_AlarmRecord_ChildDlg* m_alarmRecord = nullptr;
+    CVorn_TH_Main_Plan_ChildDlg* m_plan = nullptr;
     int m_current = 0;
     int m_pendingTile = -1;
     int m_pendingPoint = -1;

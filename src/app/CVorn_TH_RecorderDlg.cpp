@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "app/AlarmBanner.h"
 #include "app/CVorn_TH_Btn_Dlg.h"
 #include "app/CVorn_TH_Main_Dlg.h"
 #include "app/CVorn_TH_State_Dlg.h"
@@ -29,11 +30,13 @@ CVorn_TH_RecorderDlg::CVorn_TH_RecorderDlg(Notifier* operatorSink, QWidget* pare
     m_buttons = new CVorn_TH_Btn_Dlg(m_app, this);
     m_main = new CVorn_TH_Main_Dlg(m_app, this);
     m_state = new CVorn_TH_State_Dlg(m_app, this);
+    m_alarmBanner = new AlarmBanner(m_app, nullptr, this);
     placeAreas();
 
     connect(m_title, &CVorn_TH_Title_Dlg::minimizeRequested, this, &QWidget::showMinimized);
     connect(m_title, &CVorn_TH_Title_Dlg::exitRequested, this, &CVorn_TH_RecorderDlg::OnExit);
     connect(m_buttons, &CVorn_TH_Btn_Dlg::pageRequested, this, &CVorn_TH_RecorderDlg::ShowPage);
+    connect(m_alarmBanner, &AlarmBanner::shownChanged, this, [this] { placeAreas(); });
     connect(m_buttons, &CVorn_TH_Btn_Dlg::userSwitched, m_title, &CVorn_TH_Title_Dlg::refreshUser);
     connect(m_buttons, &CVorn_TH_Btn_Dlg::userSwitched, m_main, &CVorn_TH_Main_Dlg::onUserSwitched);
     connect(&m_notifier, &QtNotifier::pointRepaintRequested, m_main,
@@ -56,6 +59,7 @@ CVorn_TH_RecorderDlg::~CVorn_TH_RecorderDlg() {
     // status bar first and title bar last, while the Recorder they use still exists.
     m_notifier.closeDown();
     m_app.Shutdown();
+    delete m_alarmBanner;
     delete m_devices;
     delete m_state;
     delete m_main;
@@ -68,9 +72,13 @@ void CVorn_TH_RecorderDlg::placeAreas() {
     const int h = height();
     m_title->setGeometry(0, 0, w, kTitleHeight);
     m_buttons->setGeometry(0, kTitleHeight, kButtonBarWidth, h - kStatusHeight - kTitleHeight);
+    // While alarms last the banner takes the foot of the page area, so it hides nothing.
+    const int banner = m_alarmBanner->isHidden() ? 0 : AlarmBanner::kHeight;
     m_main->setGeometry(kButtonBarWidth, kTitleHeight, w - kButtonBarWidth,
-                        h - kStatusHeight - kTitleHeight);
+                        h - kStatusHeight - kTitleHeight - banner);
     m_state->setGeometry(0, h - kStatusHeight, w, kStatusHeight);
+    m_alarmBanner->setGeometry(kButtonBarWidth, h - kStatusHeight - banner, w - kButtonBarWidth,
+                               AlarmBanner::kHeight);
 }
 
 void CVorn_TH_RecorderDlg::resizeEvent(QResizeEvent* event) {

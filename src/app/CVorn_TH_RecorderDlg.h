@@ -7,6 +7,7 @@
 
 namespace vth {
 
+class AlarmBanner;
 class CVorn_TH_Title_Dlg;
 class CVorn_TH_Btn_Dlg;
 class CVorn_TH_Main_Dlg;
@@ -35,6 +36,7 @@ public:
     CVorn_TH_Btn_Dlg* buttonBar() const { return m_buttons; }
     CVorn_TH_Main_Dlg* pageContainer() const { return m_main; }
     CVorn_TH_State_Dlg* statusBar() const { return m_state; }
+    AlarmBanner* alarmBanner() const { return m_alarmBanner; }
 
     // Shows page 132…137 and marks its button; other numbers change nothing.
     void ShowPage(int templateId);
@@ -57,6 +59,7 @@ private:
     CVorn_TH_Main_Dlg* m_main = nullptr;
     CVorn_TH_State_Dlg* m_state = nullptr;
     TtyDeviceMonitor* m_devices = nullptr;
+    AlarmBanner* m_alarmBanner = nullptr;
 };
 
 }  // namespace vth

@@ -12,6 +12,8 @@ ConditionPresentation presentationOf(Condition c) {
         case Condition::StorageFailing: return {false, true, false, true};
         // The main database still takes every row: no box interrupts the operator.
         case Condition::BackupUnwritable: return {false, false, false, true};
+        // Alarms go untold while it lasts: told once, kept in view until a message goes.
+        case Condition::SmsModemDown: return {false, true, false, true};
     }
     return {false, true, false, false};
 }

@@ -62,4 +62,30 @@ void ConsoleNotifier::clearCondition(Condition c, const std::string& text) {
         printLocked(text.empty() ? std::string("condition cleared") : "recovered: " + text);
 }
 
+namespace {
+// "node 7 冷库一 温度上限报警 36.0/55.0 1.0/Normal"; communication events have no values.
+std::string alarmText(const AlarmNotice& n) {
+    std::string s = "node " + std::to_string(n.pointId) + " " + n.pointName + " " + n.event;
+    if (n.kind == AlarmKind::Limits) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, " %.1f/%.1f", static_cast<double>(n.temperature),
+                      static_cast<double>(n.humidity));
+        s += buf;
+    }
+    if (!n.deviation.empty())
+        s += " " + n.deviation;
+    return s;
+}
+}  // namespace
+
+void ConsoleNotifier::onAlarmStarted(const AlarmNotice& notice) {
+    printLine("alarm: " + alarmText(notice));
+}
+
+void ConsoleNotifier::onAlarmEnded(const AlarmNotice& notice) {
+    printLine("alarm end: " + alarmText(notice));
+}
+
+void ConsoleNotifier::onAlarmsReset() { printLine("alarms off: live alarms switched off"); }
+
 }  // namespace vth

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "alarm/AlarmListener.h"
 #include "app/ConditionBoard.h"
 #include "common/Notifier.h"
 #include "link/PointTable.h"
@@ -11,8 +12,8 @@ namespace vth {
 
 // Headless mode's operator: every message text and every live reading becomes one line on
 // standard error; questions are answered No. A lasting condition gives one line when it
-// begins and one when it ends, however often it is raised meanwhile.
-class ConsoleNotifier : public Notifier {
+// begins and one when it ends, however often it is raised meanwhile; so does an alarm.
+class ConsoleNotifier : public Notifier, public AlarmListener {
 public:
     explicit ConsoleNotifier(std::FILE* out = stderr) : m_out(out) {}
     // Live readings are printed from this table once it is given.
@@ -24,6 +25,10 @@ public:
     bool askYesNo(const std::string& text, const std::string& caption) override;
     void raiseCondition(Condition c, const std::string& text) override;
     void clearCondition(Condition c, const std::string& text) override;
+
+    void onAlarmStarted(const AlarmNotice& notice) override;
+    void onAlarmEnded(const AlarmNotice& notice) override;
+    void onAlarmsReset() override;
 
     void printLine(const std::string& line);
 

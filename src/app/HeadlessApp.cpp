@@ -1,25 +1,32 @@
 #include "app/HeadlessApp.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 
 #include "app/ConsoleNotifier.h"
+#include "app/RestartProgram.h"
+#include "db/MainConnection.h"
 #include "link/Recorder.h"
 #include "app/SyncRateMeter.h"
 
 namespace vth {
 
 namespace {
-void waitForEndSignal() {
+// The signal that ended the wait: SIGINT or SIGTERM end the program, SIGHUP restarts it.
+int waitForEndSignal() {
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, SIGINT);
     sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGHUP);
     int sig = 0;
     while (sigwait(&set, &sig) != 0) {
     }
+    return sig;
 }
 }  // namespace
 
@@ -31,6 +38,7 @@ int HeadlessApp::run() {
     ConsoleNotifier notifier(m_out);
     Recorder app(notifier);
     notifier.attach(app.points());
+    app.alarms().addListener(&notifier);  // alarm starts and ends as lines
     for (const std::string& warning : app.LoadSettings())
         notifier.printLine(warning);
     notifier.printLine("start: " + app.settings().MonitorName + ", port " +
@@ -41,15 +49,29 @@ int HeadlessApp::run() {
             notifier.printLine(*line);
     });
     // The message is printed already; a file that is no database is never written to.
-    if (app.PrepareDatabases() == DbFilesStatus::MainInvalid)
+    const DbFilesStatus files = app.PrepareDatabases();
+    if (files == DbFilesStatus::MainInvalid)
         return 1;
+    if (files == DbFilesStatus::MainMissing)
+        // No window to offer one in: say how a station without a screen gets its database.
+        notifier.printLine("no database: live values only; create it with "
+                           "vorn-th-dbinit " +
+                           std::filesystem::absolute(MainDbPath()).lexically_normal().string() +
+                           " and restart");
     app.OpenLink();
     app.LoadPoints();
     app.link().RequestNodeId();
 
-    waitForEndSignal();
+    // A restart asked for from any thread reaches the wait below as SIGHUP.
+    SetRunEnder([] { ::kill(::getpid(), SIGHUP); });
+    const bool restart = waitForEndSignal() == SIGHUP;
+    SetRunEnder(nullptr);
+    if (restart)
+        RequestRestart();
     app.Shutdown();
     notifier.printLine("stopped");
+    if (restart)
+        notifier.printLine("restarting");
     return 0;
 }
 

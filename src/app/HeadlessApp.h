@@ -5,8 +5,8 @@
 namespace vth {
 
 // The program without windows: settings, link, identification, polling; every message and
-// live reading printed as a line. Returns when a SIGINT/SIGTERM arrives; the caller blocks
-// them before any thread starts.
+// live reading printed as a line. Returns when a SIGINT/SIGTERM arrives, or a SIGHUP, which
+// asks for a restart (PendingRestart); the caller blocks them before any thread starts.
 class HeadlessApp {
 public:
     explicit HeadlessApp(std::FILE* out = stderr) : m_out(out) {}

@@ -5,6 +5,8 @@
 #include <ctime>
 
 #include "app/CVorn_TH_RecorderDlg.h"
+#include "app/CreateDatabaseDlg.h"
+#include "app/RestartProgram.h"
 #include "app/StandardTexts.h"
 #include "db/MainConnection.h"
 #include "db/PrepareDatabaseFiles.h"
@@ -27,10 +29,14 @@ int RunWindowed(int argc, char** argv) {
         box.exec();
         return 1;
     }
-    if (CheckMainDatabaseFile(MainDbPath()) == DbFilesStatus::MainInvalid) {
+    const DbFilesStatus files = CheckMainDatabaseFile(MainDbLocation());
+    if (files == DbFilesStatus::MainMissing) {
+        // Declined, the window starts without a database, as it always did.
+        CreateDatabaseDlg(QString::fromStdString(MainDbPath())).exec();
+    } else if (files == DbFilesStatus::MainInvalid) {
         // Before the window, whose pages would read and write a file that is no database.
         QMessageBox box(QMessageBox::Critical, QString(),
-                        QString::fromStdString(InvalidMainDatabaseText(MainDbPath())),
+                        QString::fromStdString(InvalidMainDatabaseText(MainDbLocation())),
                         QMessageBox::Ok);
         box.setObjectName(QStringLiteral("databaseErrorBox"));
         box.exec();
@@ -39,7 +45,17 @@ int RunWindowed(int argc, char** argv) {
     QApplication::setWindowIcon(art::AppIcon());
     CVorn_TH_RecorderDlg window;
     window.show();
-    return qapp.exec();
+    SetRunEnder(QuitEventLoopSoon);
+    const int status = qapp.exec();
+    SetRunEnder(nullptr);
+    // The window goes first, closing the link and the database, then the application.
+    return status;
+}
+
+void QuitEventLoopSoon() {
+    // Queued: the caller (a dialog's OK) finishes first, then every event loop returns.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                              Qt::QueuedConnection);
 }
 
 }  // namespace vth

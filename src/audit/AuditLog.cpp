@@ -1,6 +1,7 @@
 #include "audit/AuditLog.h"
 
 #include <openssl/evp.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdlib>
@@ -19,6 +20,8 @@ const std::string kNoPrevHash(64, '0');
 // Rows read per statement by the check: bounded memory at any length of the chain.
 constexpr int64_t kSliceRows = 4096;
 constexpr std::array<const char*, 1> kAuditTable = {"Audit_Log"};
+// Any fixed number: every station appending to one server database asks for the same.
+constexpr int64_t kAppendLockKey = 0x5654484155444954;
 
 // The columns the hash covers, in table order, as the database hands them back: text,
 // or nullopt for NULL (which no append writes, so a NULL put in from outside shows).
@@ -36,10 +39,15 @@ std::string hexOf(const unsigned char* bytes, unsigned int length) {
 }
 
 // Each field as "<byte length>:<bytes>\n", NULL as "N\n": no two different rows encode
-// alike, whatever bytes their texts hold.
-std::string hashOf(const HashFields& fields) {
+// alike, whatever bytes their texts hold. An empty station is left out, as rows written
+// before the column existed were hashed without it; any other station, NULL included,
+// is covered, so blanking or setting it from outside breaks the row.
+std::string hashOf(const HashFields& fields, const std::optional<std::string>& station) {
     std::string encoded = "vth-audit-1\n";
-    for (const auto& f : fields) {
+    std::vector<std::optional<std::string>> all(fields.begin(), fields.end());
+    if (!station || !station->empty())
+        all.push_back(station);
+    for (const auto& f : all) {
         if (!f) {
             encoded += "N\n";
             continue;
@@ -74,6 +82,19 @@ constexpr const char* kHashedColumns[] = {"Seq",      "LogTime",  "UserLevel", "
                                           "Action",   "PointID",  "SaveTime",  "OldValue",
                                           "NewValue", "RowCount", "PrevHash"};
 
+std::optional<std::string> storedStation(const Recordset& rs) {
+    if (rs.isNullValue("Station"))
+        return std::nullopt;
+    return rs.get("Station");
+}
+
+std::string hostName() {
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0)
+        return {};
+    return name;
+}
+
 HashFields storedFields(const Recordset& rs) {
     HashFields f;
     for (std::size_t i = 0; i < f.size(); ++i)
@@ -106,6 +127,7 @@ AuditRow rowOf(const Recordset& rs) {
     r.entry.rowCount = toInt64(rs.get("RowCount"));
     r.prevHash = rs.get("PrevHash");
     r.hash = rs.get("Hash");
+    r.station = rs.get("Station");
     return r;
 }
 
@@ -130,30 +152,36 @@ std::optional<std::vector<AuditRow>> readRows(CAdoConnection& db, const std::str
     return rows;
 }
 
-bool hasEntrySource(CAdoConnection& db, bool& ok) {
-    const Recordset rs = db.Execute(sql::kSelectTHDataColumns);
+bool hasColumn(CAdoConnection& db, const char* probe, const char* column, bool& ok) {
+    const Recordset rs = db.Execute(probe);
     ok = !rs.isNull();
-    return ok && rs.hasColumn("EntrySource");
+    return ok && rs.hasColumn(column);
 }
 
 }  // namespace
 
 std::string AuditHash(const AuditRow& row) {
-    return hashOf(fieldsOf(row));
+    return hashOf(fieldsOf(row), row.station);
 }
 
 bool EnsureAuditSchema(CAdoConnection& db) {
     const auto missing = MissingTables(db, kAuditTable);
     bool readable = false;
-    const bool marked = hasEntrySource(db, readable);
+    const bool marked = hasColumn(db, sql::kSelectTHDataColumns, "EntrySource", readable);
     if (!missing || !readable)
         return false;
-    if (missing->empty() && marked)
+    const bool created = missing->empty();
+    const bool stationed =
+        created && hasColumn(db, sql::kSelectAuditColumns, "Station", readable);
+    if (!readable)
+        return false;
+    if (created && marked && stationed)
         return true;
     if (db.Execute(sql::kBegin).isNull())
         return false;
-    const bool ok = (missing->empty() || !db.Execute(sql::kCreateAuditLog).isNull()) &&
-                    (marked || !db.Execute(sql::kAddEntrySourceColumn).isNull());
+    const bool ok = (created || !db.Execute(sql::kCreateAuditLog).isNull()) &&
+                    (marked || !db.Execute(sql::kAddEntrySourceColumn).isNull()) &&
+                    (!created || stationed || !db.Execute(sql::kAddAuditStationColumn).isNull());
     if (!ok || db.Execute(sql::kCommit).isNull()) {
         db.Execute(sql::kRollback);
         return false;
@@ -162,6 +190,8 @@ bool EnsureAuditSchema(CAdoConnection& db) {
 }
 
 bool AppendAudit(CAdoConnection& db, const AuditEntry& entry, std::time_t now) {
+    if (!db.LockUntilTransactionEnds(kAppendLockKey))
+        return false;
     const Recordset last = db.Execute(sql::kSelectLastAuditRow);
     if (last.isNull())
         return false;
@@ -174,6 +204,7 @@ bool AppendAudit(CAdoConnection& db, const AuditEntry& entry, std::time_t now) {
     row.time = SaveTimeText(now);
     row.account = accountOf(entry.userLevel);
     row.entry = entry;
+    row.station = hostName();
     row.hash = AuditHash(row);
     if (row.hash.empty())
         return false;
@@ -181,7 +212,7 @@ bool AppendAudit(CAdoConnection& db, const AuditEntry& entry, std::time_t now) {
         db.Execute(sql::kInsertAuditRow,
                    {row.seq, row.time, std::int64_t{entry.userLevel}, row.account, entry.action,
                     std::int64_t{entry.pointId}, entry.saveTime, entry.oldValue, entry.newValue,
-                    entry.rowCount, row.prevHash, row.hash});
+                    entry.rowCount, row.prevHash, row.hash, row.station});
     return !r.isNull() && r.recordsAffected() == 1;
 }
 
@@ -229,7 +260,7 @@ AuditCheck CheckAuditChain(CAdoConnection& db) {
             const HashFields fields = storedFields(rs);
             const int64_t seq = toInt64(rs.get("Seq"));
             if (seq != expected || fields[10] != prevHash || rs.isNullValue("Hash") ||
-                hashOf(fields) != rs.get("Hash"))
+                hashOf(fields, storedStation(rs)) != rs.get("Hash"))
                 return {true, seq};
             prevHash = rs.get("Hash");
             ++expected;

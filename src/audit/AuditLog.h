@@ -41,6 +41,15 @@ inline constexpr const char* kMainsEvent = "添加市电事件";
 inline constexpr const char* kImport = "导入数据";
 inline constexpr const char* kRestore = "恢复数据";
 inline constexpr const char* kValueShift = "数据平移";
+inline constexpr const char* kExport = "导出数据";
+inline constexpr const char* kPrint = "打印数据";
+inline constexpr const char* kDeviceSettings = "修改设备管理设置";
+inline constexpr const char* kAlarmSettings = "修改报警设置";
+inline constexpr const char* kSmsSettings = "修改短信报警设置";
+inline constexpr const char* kOneKeySettings = "修改一键功能设置";
+inline constexpr const char* kPlanChange = "修改平面图";
+inline constexpr const char* kPlanPoint = "修改平面图监测点";
+inline constexpr const char* kAlarmAck = "确认报警";
 }  // namespace audit
 
 // What one audit row says; the time, the hash chain and the row number are added when
@@ -62,14 +71,18 @@ struct AuditRow {
     AuditEntry entry;
     std::string prevHash;  // hex
     std::string hash;      // hex
+    std::string station;   // host name of the station that wrote it; '' on older rows
 };
 
 // Creates Audit_Log when it is missing (older databases gain it); also adds the hand
-// marker column of TH_Data when missing. Part of start-up; false when it could not.
+// marker column of TH_Data and the station column of Audit_Log when missing. Part of
+// start-up; false when it could not.
 bool EnsureAuditSchema(CAdoConnection& db);
 
 // Appends one row on a connection whose session (and transaction, for a bulk change)
 // the caller holds, so the change and its audit row commit or roll back together.
+// Appends from several stations to one server database wait for each other, so the
+// chain stays unbroken.
 bool AppendAudit(CAdoConnection& db, const AuditEntry& entry, std::time_t now);
 // Same in a session of its own on the main database (start, stop, logins).
 bool AppendAudit(const AuditEntry& entry, std::time_t now = std::time(nullptr));
@@ -91,7 +104,8 @@ inline constexpr const char* kAuditSchemaFailedText = "无法建立审计记录�
 inline constexpr const char* kAuditUnreadableText = "无法读取审计记录，未能校验！";
 
 // SHA-256 (hex) over a length-prefixed encoding of every column but the hash itself:
-// seq, time, level, account, action, point, SaveTime, old, new, row count, prevHash.
+// seq, time, level, account, action, point, SaveTime, old, new, row count, prevHash, and
+// the station unless it is empty (rows from before it existed keep their hashes).
 std::string AuditHash(const AuditRow& row);
 
 // What the chain check found: `readable` false when the rows could not be read to the end

@@ -10,6 +10,7 @@ enum class Condition {
     PortLost,          // the serial port went away; the link keeps reopening it
     StorageFailing,    // collected records cannot be stored; collection retries
     BackupUnwritable,  // the backup database takes no rows; the main one still does
+    SmsModemDown,      // the text-message modem is absent or refuses; messages wait
 };
 
 // The one way core code reaches the operator. The window side posts each call to the

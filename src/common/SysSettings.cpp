@@ -44,6 +44,7 @@ constexpr const char* kAlarm = "报警基本设置";
 constexpr const char* kSms = "短信报警设置";
 constexpr const char* kOneKey = "一键同步设置";
 constexpr const char* kCommFail = "通信中断设置";
+constexpr const char* kDatabase = "数据库";
 
 // Port keys hold device paths here ("/dev/ttyUSB0", "/dev/serial/by-id/…"), which a
 // 10-byte read would cut; they get a path's room. "COMn" names read the same either way.
@@ -77,6 +78,7 @@ constexpr KeyEntry kKeys[] = {
     {SysKey::AlarmSoundIndex, kAlarm, "自带报警声音索引", "0", 10, VTH_FIELD(AlarmSoundIndex)},
     {SysKey::ChosenSoundPath, kAlarm, "选择报警声音文件路径", "", 100, VTH_FIELD(ChosenSoundPath)},
     {SysKey::AlarmSoundPath, kAlarm, "报警声音文件路径", "./AlarmSound/Alarm1.wav", 100, VTH_FIELD(AlarmSoundPath)},
+    {SysKey::LiveAlarmEnabled, kAlarm, "启用实时报警", "0", 10, VTH_FIELD(LiveAlarmEnabled)},
     {SysKey::SmsEnabled, kSms, "是否开启短信报警", "1", 10, VTH_FIELD(SmsEnabled)},
     {SysKey::Phone1Enabled, kSms, "是否开启第1个手机号", "0", 10, VTH_FIELD(PhoneEnabled[0])},
     {SysKey::Phone1Number, kSms, "第1个手机号", "", 15, VTH_FIELD(PhoneNumber[0])},
@@ -101,6 +103,7 @@ constexpr KeyEntry kKeys[] = {
     {SysKey::ClearAfterSync, kOneKey, "同步完自动清空数据", "1", 10, VTH_FIELD(ClearAfterSync)},
     {SysKey::CommFailLimit, kCommFail, "中断次数", "20", 10, VTH_FIELD(CommFailLimit)},
     {SysKey::SendRetryLimit, kCommFail, "失败发送次数", "3", 10, VTH_FIELD(SendRetryLimit)},
+    {SysKey::MainDbUrl, kDatabase, "主数据库", "", 512, VTH_FIELD(MainDbUrl), Check::Uncut},
 };
 
 #undef VTH_FIELD
@@ -271,6 +274,16 @@ bool SaveSysSetting(SysSettings& settings, SysKey key, const std::string& value,
 std::string FormatSysSetting(const SysSettings& settings, SysKey key) {
     const KeyEntry* e = entryOf(key);
     return e ? formatField(settings, e->field) : std::string();
+}
+
+std::string ReadMainDbUrl(const std::string& path) {
+    const KeyEntry& e = kKeys[static_cast<std::size_t>(SysKey::MainDbUrl)];
+    return IniFile::Read(path, e.section, e.key, e.defaultText, e.readSize).text;
+}
+
+std::string SysKeyName(SysKey key) {
+    const KeyEntry* e = entryOf(key);
+    return e ? e->key : std::string();
 }
 
 std::string ReadBackgroundBmp(const std::string& section, const std::string& path) {

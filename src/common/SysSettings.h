@@ -44,6 +44,9 @@ struct SysSettings {
     Relaxed<int32_t> AlarmSoundIndex{0};   // built-in sound 0..4
     std::string ChosenSoundPath;
     std::string AlarmSoundPath{"./AlarmSound/Alarm1.wav"};  // the file actually played
+    // Live readings judged, alarm events recorded, sound and text messages; 0 for a file
+    // without the key, so an older station keeps its old behaviour.
+    Relaxed<int32_t> LiveAlarmEnabled{0};
 
     // 短信报警设置
     Relaxed<int32_t> SmsEnabled{1};
@@ -66,6 +69,10 @@ struct SysSettings {
     // 通信中断设置
     Relaxed<int32_t> CommFailLimit{20};
     Relaxed<int32_t> SendRetryLimit{3};
+
+    // 数据库: a PostgreSQL URI for a central main database; empty for the local file.
+    // $VORN_DB_URL wins over it (see MainDbUrl).
+    std::string MainDbUrl;
 };
 
 // The keys of sys.ini, in the order they are read.
@@ -94,6 +101,7 @@ enum class SysKey {
     AlarmSoundIndex,
     ChosenSoundPath,
     AlarmSoundPath,
+    LiveAlarmEnabled,
     SmsEnabled,
     Phone1Enabled,
     Phone1Number,
@@ -118,6 +126,7 @@ enum class SysKey {
     ClearAfterSync,
     CommFailLimit,
     SendRetryLimit,
+    MainDbUrl,
     Count
 };
 
@@ -152,6 +161,12 @@ bool SaveSysSetting(SysSettings& settings, SysKey key, const std::string& value,
 // The text the writer would put in the file for the key's current field; "" for
 // 监控测点数, which has no field.
 std::string FormatSysSetting(const SysSettings& settings, SysKey key);
+
+// Only the 主数据库 key of the file, for the database layer, which holds no SysSettings.
+std::string ReadMainDbUrl(const std::string& path = kSysIniPath);
+
+// The key's name as the file spells it ("统一温度报警上限"); "" for no key.
+std::string SysKeyName(SysKey key);
 
 // Background picture of a skinned window: key "bmp" of its section in background.ini.
 std::string ReadBackgroundBmp(const std::string& section,

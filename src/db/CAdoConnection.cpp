@@ -9,6 +9,8 @@
 
 #include "db/DbHandleKeeper.h"
 #include "db/DbTrace.h"
+#include "db/PgConnection.h"
+#include "db/PgSql.h"
 
 namespace vth {
 
@@ -26,7 +28,17 @@ constexpr const char* kTimeOutTrace =
 constexpr const char* kLastErrorTrace =
     "Warning: GetLastError 方法发生异常. 错误信息: %s; 文件: %s; 行: %d\n";
 
-#define VTH_DB_TRACE(format, message) trace(format, message, __FILE__, __LINE__)
+// A compiler cache may hand the compiler this file as "../src/db/..." instead of its full
+// path; traces name it from the tree's root either way.
+constexpr const char* treePath(const char* file) {
+    const char* from = file;
+    for (const char* p = file; *p; ++p)
+        if ((p == file || p[-1] == '/') && p[0] == 's' && p[1] == 'r' && p[2] == 'c' && p[3] == '/')
+            from = p;
+    return from;
+}
+
+#define VTH_DB_TRACE(format, message) trace(format, message, treePath(__FILE__), __LINE__)
 
 // SQLSTATE-style class of a SQLite result, for the "State" field of the error text.
 const char* stateOf(int code) {
@@ -115,8 +127,22 @@ void CAdoConnection::trace(const char* format, const std::string& message, const
 }
 
 void CAdoConnection::addError(int code, const std::string& description) {
-    m_errors.push_back({description, stateOf(code), code});
+    m_errors.push_back({description, stateOf(code), code, "SQLite"});
 }
+
+namespace {
+
+constexpr const char* kServerSource = "PostgreSQL";
+
+// The server's errors as entries of the wrapper's list; SQLSTATE is their state, and
+// they carry no native number.
+template <typename Entries>
+void appendServerErrors(Entries& into, const std::vector<PgConnection::Error>& errors) {
+    for (const PgConnection::Error& e : errors)
+        into.push_back({e.description, e.state, 0, kServerSource});
+}
+
+}  // namespace
 
 void CAdoConnection::addSqliteError(sqlite3* db, int code) {
     int native = db ? sqlite3_extended_errcode(db) : code;
@@ -194,16 +220,56 @@ bool CAdoConnection::openFile(const std::string& path, bool expectEmpty) {
     return true;
 }
 
+void CAdoConnection::applyServerTimeOuts() {
+    // A statement may run as long as the time-out asked; a lock held elsewhere is
+    // waited for no longer than SQLite's busy wait.
+    std::vector<PgConnection::Error> errors;
+    if (!m_pg->setTimeouts(m_timeOutSeconds * 1000, busyTimeoutMs(), errors))
+        appendServerErrors(m_errors, errors);
+}
+
+bool CAdoConnection::openServer(const std::string& uri, bool expectEmpty) {
+    std::vector<PgConnection::Error> errors;
+    std::unique_ptr<PgConnection> pg =
+        PgConnection::connect(uri, busyTimeoutMs() / 1000, errors);
+    if (!pg) {
+        // libpq's text names the server; the password never appears in it.
+        appendServerErrors(m_errors, errors);
+        return false;
+    }
+    m_pg = std::move(pg);
+    applyServerTimeOuts();
+    if (!m_errors.empty()) {
+        m_pg.reset();
+        return false;
+    }
+    const auto names = m_pg->tableNames(errors);
+    if (!names) {
+        appendServerErrors(m_errors, errors);
+        m_pg.reset();
+        return false;
+    }
+    if (expectEmpty && !names->empty()) {
+        m_errors.push_back({"the database holds tables already", "08001", 0, kServerSource});
+        m_pg.reset();
+        return false;
+    }
+    return true;
+}
+
 bool CAdoConnection::openPath(const std::string& path, bool expectEmpty) {
     try {
         if (IsOpen())
             Close();
         m_errors.clear();
         m_path = path;
-        m_connectionString = BuildConnectionString(path);
+        const bool server = pgsql::IsServerUri(path);
+        m_connectionString =
+            BuildConnectionString(server ? pgsql::WithoutPassword(path) : path);
         if (path.empty())
             addError(SQLITE_MISUSE, "no database file was named");
-        if (path.empty() || !openFile(path, expectEmpty)) {
+        if (path.empty() ||
+            !(server ? openServer(path, expectEmpty) : openFile(path, expectEmpty))) {
             // The connection string names the file; SQLite's own text does not.
             VTH_DB_TRACE(kOpenTrace, (m_errors.empty() ? std::string()
                                                        : m_errors.front().description) +
@@ -238,6 +304,11 @@ bool CAdoConnection::Reopen() {
 
 void CAdoConnection::Close() {
     try {
+        if (m_pg) {
+            std::unique_ptr<PgConnection> pg = std::move(m_pg);
+            pg->rollbackOpenTransaction();
+            return;
+        }
         if (!m_db)
             return;
         sqlite3* db = m_db;
@@ -258,7 +329,7 @@ void CAdoConnection::Close() {
 
 bool CAdoConnection::IsOpen() const {
     try {
-        return m_db != nullptr;
+        return m_db != nullptr || m_pg != nullptr;
     } catch (...) {
         VTH_DB_TRACE(kIsOpenTrace, std::string("unknown error"));
         return false;
@@ -320,6 +391,16 @@ Recordset CAdoConnection::Execute(const std::string& sql, const std::vector<DbVa
     sqlite3_stmt* st = nullptr;
     try {
         m_errors.clear();
+        if (m_pg) {
+            std::vector<PgConnection::Error> errors;
+            Recordset rs = m_pg->execute(sql, params, errors);
+            if (rs.isNull()) {
+                appendServerErrors(m_errors, errors);
+                VTH_DB_TRACE(kExecuteTrace,
+                             m_errors.empty() ? std::string() : m_errors.front().description);
+            }
+            return rs;
+        }
         auto fail = [&](int code) {
             if (code != SQLITE_OK)
                 addSqliteError(m_db, code);
@@ -381,6 +462,15 @@ bool CAdoConnection::ExecuteEach(const std::string& sql, const std::vector<DbVal
     sqlite3_stmt* st = nullptr;
     try {
         m_errors.clear();
+        if (m_pg) {
+            std::vector<PgConnection::Error> errors;
+            if (m_pg->executeEach(sql, params, onRow, errors))
+                return true;
+            appendServerErrors(m_errors, errors);
+            VTH_DB_TRACE(kExecuteTrace,
+                         m_errors.empty() ? std::string() : m_errors.front().description);
+            return false;
+        }
         st = prepareBound(sql, params);
         int rc = SQLITE_OK;
         if (st) {
@@ -424,6 +514,14 @@ bool CAdoConnection::SetConnectTimeOut(int seconds) {
         m_timeOutSeconds = seconds;
         if (m_db)
             sqlite3_busy_timeout(m_db, busyTimeoutMs());
+        if (m_pg) {
+            m_errors.clear();
+            applyServerTimeOuts();
+            if (!m_errors.empty()) {
+                VTH_DB_TRACE(kTimeOutTrace, m_errors.front().description);
+                return false;
+            }
+        }
         return true;
     } catch (...) {
         VTH_DB_TRACE(kTimeOutTrace, std::string("unknown error"));
@@ -431,14 +529,31 @@ bool CAdoConnection::SetConnectTimeOut(int seconds) {
     }
 }
 
+bool CAdoConnection::LockUntilTransactionEnds(std::int64_t key) {
+    if (!m_pg)
+        return m_db != nullptr;
+    return !Execute("SELECT pg_advisory_xact_lock(?)", {key}).isNull();
+}
+
 bool CAdoConnection::LastOpenFoundNoDatabase() const {
-    if (m_db || m_errors.empty())
+    if (m_db || m_pg || m_errors.empty() || m_errors.front().source == kServerSource)
         return false;
     const int code = m_errors.front().native & 0xff;
     return code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
 }
 
 std::optional<std::vector<std::string>> CAdoConnection::TableNames() {
+    if (m_pg) {
+        m_errors.clear();
+        std::vector<PgConnection::Error> errors;
+        auto names = m_pg->tableNames(errors);
+        if (!names) {
+            appendServerErrors(m_errors, errors);
+            VTH_DB_TRACE(kExecuteTrace,
+                         m_errors.empty() ? std::string() : m_errors.front().description);
+        }
+        return names;
+    }
     Recordset rs = Execute("SELECT name FROM sqlite_master WHERE type = 'table'");
     if (rs.isNull())
         return std::nullopt;
@@ -453,12 +568,12 @@ std::string CAdoConnection::GetLastError() const {
         for (const ErrorEntry& e : m_errors) {
             const char* format = "Description: %s\r\nState: %s, Native: %d, Source: %s\r\n";
             int n = std::snprintf(nullptr, 0, format, e.description.c_str(), e.state.c_str(),
-                                  e.native, "SQLite");
+                                  e.native, e.source);
             if (n < 0)
                 continue;
             std::string block(static_cast<std::size_t>(n), '\0');
             std::snprintf(block.data(), block.size() + 1, format, e.description.c_str(),
-                          e.state.c_str(), e.native, "SQLite");
+                          e.state.c_str(), e.native, e.source);
             text += block;
         }
     } catch (const std::exception& e) {

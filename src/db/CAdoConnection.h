@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,13 +16,18 @@ struct sqlite3_stmt;
 
 namespace vth {
 
-// The one wrapper every database action goes through, over one SQLite connection.
+class PgConnection;
+
+// The one wrapper every database action goes through, over one SQLite connection, or a
+// PostgreSQL one when the name it is handed is a server URI ("postgresql://...").
 //
 // It keeps the interface of the Jet connection it stands in for, but a file is always
 // named by its path, never parsed out of a connection string: a path may hold ";" or
 // "Data Source=" (from $HOME or $VORN_BACKUP_ROOT) and must still reach that very file.
 // The connection string is kept for traces only and never carries the password, which
-// SQLite has no use for. Failures never escape: each operation writes its trace line
+// SQLite has no use for; a server URI is kept with its password taken out. Statements
+// stay the same on both engines: the wrapper owns what the server spells otherwise
+// (transactions, the engine's settings, its table list). Failures never escape: each operation writes its trace line
 // (see DbTrace.h) unless the connection was made quiet, and returns its failure result.
 //
 // Not thread-safe by itself; the shared `MainConnection` is used under `DbLock`.
@@ -36,10 +43,12 @@ public:
 
     // Opens exactly `path`, which must exist and be a writable database: a missing file
     // is never created, and an empty or foreign file is never turned into a database.
-    // Closes first if open. `password` and `options` are accepted and unused.
+    // A server URI connects to that server instead. Closes first if open. `password`
+    // and `options` are accepted and unused (a server's password comes from ~/.pgpass
+    // or PGPASSWORD).
     bool ConnectAccess(const std::string& path, const std::string& password, long options = -1);
     // Same for a file that exists and holds nothing yet, made by the caller to build a
-    // new database in; a file that holds anything is refused.
+    // new database in; a file (or server database) that holds any table is refused.
     bool ConnectEmptyFile(const std::string& path, const std::string& password);
     // Opens the file of the last ConnectAccess again (Jet's Open with an empty string).
     bool Reopen();
@@ -64,12 +73,24 @@ public:
     // One "Description: ...\r\nState: ..., Native: ..., Source: ...\r\n" block per error
     // of the last failed operation.
     std::string GetLastError() const;
+    // The first error's description alone; empty when there was none.
+    std::string LastErrorDescription() const {
+        return m_errors.empty() ? std::string() : m_errors.front().description;
+    }
     // Whether the last failed open found something that is no database: foreign or
     // damaged content, or an empty file. Not for a file that is missing or locked.
     bool LastOpenFoundNoDatabase() const;
 
     // Names of the tables of the open database; nullopt when they cannot be read.
     std::optional<std::vector<std::string>> TableNames();
+    // Makes every other connection to the same database that asks for `key` wait until
+    // this one's transaction ends, so a read of a table's end and the row appended after
+    // it are one step among several stations. On the server an advisory lock; on a file
+    // nothing, as "BEGIN IMMEDIATE" already holds the file's write lock. Call inside the
+    // transaction. False when the lock could not be had (waited past the time-out).
+    bool LockUntilTransactionEnds(std::int64_t key);
+    // Whether the open connection is to a PostgreSQL server rather than a file.
+    bool IsServer() const { return m_pg != nullptr; }
 
     // A quiet connection writes no trace lines (its failures are still results and
     // GetLastError). For a file whose failures the caller reports as one lasting state.
@@ -85,10 +106,13 @@ private:
         std::string description;
         std::string state;
         int native;
+        const char* source;
     };
 
     bool openPath(const std::string& path, bool expectEmpty);
     bool openFile(const std::string& path, bool expectEmpty);
+    bool openServer(const std::string& uri, bool expectEmpty);
+    void applyServerTimeOuts();
     // The statement with its values bound; null with the error noted on failure.
     sqlite3_stmt* prepareBound(const std::string& sql, const std::vector<DbValue>& params);
     void addError(int code, const std::string& description);
@@ -99,6 +123,7 @@ private:
     std::string m_path;
     std::string m_connectionString;
     sqlite3* m_db = nullptr;
+    std::unique_ptr<PgConnection> m_pg;
     int m_timeOutSeconds = kDefaultTimeOutSeconds;
     bool m_traceEnabled = true;
     std::vector<ErrorEntry> m_errors;

@@ -11,6 +11,7 @@
 
 #include "db/DbStatements.h"
 #include "db/MainConnection.h"
+#include "db/PgSql.h"
 #include "settings/Md5.h"
 
 namespace vth {
@@ -20,8 +21,13 @@ namespace {
 struct TableSchema {
     const char* name;
     const char* create;
-    const char* index;  // nullptr: none
+    const char* index;          // nullptr: none
+    const char* serverCreate;   // the same table on PostgreSQL
 };
+
+// On the server, numbers are DOUBLE PRECISION (REAL would be single precision there) and
+// SaveTime compares byte by byte whatever the server's locale, so text order stays time
+// order as in SQLite.
 
 constexpr TableSchema kTables[] = {
     {"Monitor_ID",
@@ -29,19 +35,28 @@ constexpr TableSchema kTables[] = {
      "TempWarnUp REAL, TempWarnLow REAL, RHWarnUp REAL, RHWarnLow REAL, TempDValue REAL, "
      "RHDValue REAL, PlaneGraphNo INTEGER, PlaneGraphX INTEGER, PlaneGraphY INTEGER, "
      "NowSyncDataID INTEGER)",
-     nullptr},
+     nullptr,
+     "CREATE TABLE Monitor_ID (ID INTEGER PRIMARY KEY, ID_Name TEXT, WarnSwitch INTEGER, "
+     "TempWarnUp DOUBLE PRECISION, TempWarnLow DOUBLE PRECISION, RHWarnUp DOUBLE PRECISION, "
+     "RHWarnLow DOUBLE PRECISION, TempDValue DOUBLE PRECISION, RHDValue DOUBLE PRECISION, "
+     "PlaneGraphNo INTEGER, PlaneGraphX INTEGER, PlaneGraphY INTEGER, NowSyncDataID INTEGER)"},
     // EntrySource: kHandEntryMarker on rows added by hand, '' on collected ones.
     {"TH_Data",
      "CREATE TABLE TH_Data (ID INTEGER, SaveTime TEXT, Temperature REAL, RH REAL, "
      "EntrySource TEXT NOT NULL DEFAULT '')",
-     "CREATE INDEX TH_Data_ID_SaveTime ON TH_Data (ID, SaveTime)"},
+     "CREATE INDEX TH_Data_ID_SaveTime ON TH_Data (ID, SaveTime)",
+     "CREATE TABLE TH_Data (ID INTEGER, SaveTime TEXT COLLATE \"C\", "
+     "Temperature DOUBLE PRECISION, RH DOUBLE PRECISION, EntrySource TEXT NOT NULL DEFAULT '')"},
     {"Alarm_Data",
      "CREATE TABLE Alarm_Data (ID INTEGER, SaveTime TEXT, Alarm_Event TEXT, Temperature REAL, "
      "RH REAL, D_Value TEXT)",
-     "CREATE INDEX Alarm_Data_ID_SaveTime ON Alarm_Data (ID, SaveTime)"},
+     "CREATE INDEX Alarm_Data_ID_SaveTime ON Alarm_Data (ID, SaveTime)",
+     "CREATE TABLE Alarm_Data (ID INTEGER, SaveTime TEXT COLLATE \"C\", Alarm_Event TEXT, "
+     "Temperature DOUBLE PRECISION, RH DOUBLE PRECISION, D_Value TEXT)"},
     {"PlaneGraph", "CREATE TABLE PlaneGraph (ID INTEGER, GraphName TEXT, GraphFilePath TEXT)",
+     nullptr, nullptr},
+    {"UserPasswordID", "CREATE TABLE UserPasswordID (UserID TEXT, PasswordID TEXT)", nullptr,
      nullptr},
-    {"UserPasswordID", "CREATE TABLE UserPasswordID (UserID TEXT, PasswordID TEXT)", nullptr},
 };
 
 constexpr bool tablesInStepWithTheirNames() {
@@ -62,7 +77,8 @@ const TableSchema* schemaOf(std::string_view table) {
 }
 
 bool createTable(CAdoConnection& db, const TableSchema& t) {
-    return !db.Execute(t.create).isNull() && (!t.index || !db.Execute(t.index).isNull());
+    const char* create = db.IsServer() && t.serverCreate ? t.serverCreate : t.create;
+    return !db.Execute(create).isNull() && (!t.index || !db.Execute(t.index).isNull());
 }
 
 bool hasTable(const std::vector<std::string>& names, std::string_view table) {
@@ -81,6 +97,16 @@ constexpr const char* kInsertAccount =
 
 void removeDatabaseFiles(const std::string& path) {
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) ::unlink((path + suffix).c_str());
+}
+
+bool checkPasswords(const std::map<std::string, std::string>& passwords, std::string& error) {
+    for (const char* account : kAccountNames) {
+        if (!passwords.count(account)) {
+            error = std::string("no password given for account ") + account;
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -153,12 +179,8 @@ bool InsertInitialRows(CAdoConnection& db, const std::map<std::string, std::stri
 
 bool CreateDatabaseFile(const std::string& path,
                         const std::map<std::string, std::string>& passwords, std::string& error) {
-    for (const char* account : kAccountNames) {
-        if (!passwords.count(account)) {
-            error = std::string("no password given for account ") + account;
-            return false;
-        }
-    }
+    if (!checkPasswords(passwords, error))
+        return false;
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
         error = errno == EEXIST ? path + ": the file exists already and is left as it is"
@@ -179,6 +201,39 @@ bool CreateDatabaseFile(const std::string& path,
     }
     db.Close();
     return true;
+}
+
+}  // namespace vth
+
+namespace vth {
+
+bool CreateServerDatabase(const std::string& uri,
+                          const std::map<std::string, std::string>& passwords,
+                          std::string& error) {
+    const std::string shown = pgsql::WithoutPassword(uri);
+    if (!checkPasswords(passwords, error))
+        return false;
+    CAdoConnection db;
+    if (!db.ConnectAccess(uri, DbPassword())) {
+        error = shown + ": " + db.GetLastError();
+        return false;
+    }
+    const auto missing = MissingTables(db, kMainTables);
+    if (!missing) {
+        error = shown + ": " + db.GetLastError();
+        return false;
+    }
+    if (missing->size() != kMainTables.size()) {
+        error = shown + ": the database holds the tables already and is left as it is";
+        return false;
+    }
+    // One transaction: the server takes table creation back on a rollback as well.
+    const bool ok = !db.Execute(sql::kBegin).isNull() && CreateSchema(db) &&
+                    InsertInitialRows(db, passwords) && !db.Execute(sql::kCommit).isNull();
+    if (!ok)
+        error = shown + ": " + db.GetLastError();
+    db.Close();
+    return ok;
 }
 
 }  // namespace vth

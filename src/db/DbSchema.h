@@ -43,4 +43,11 @@ bool InsertInitialRows(CAdoConnection& db, const std::map<std::string, std::stri
 bool CreateDatabaseFile(const std::string& path,
                         const std::map<std::string, std::string>& passwords, std::string& error);
 
+// The same on a PostgreSQL server (`uri`, password from ~/.pgpass or PGPASSWORD): schema
+// and initial rows in one transaction, into a database that holds none of the five
+// tables; one that holds any of them is refused and left as it is.
+bool CreateServerDatabase(const std::string& uri,
+                          const std::map<std::string, std::string>& passwords,
+                          std::string& error);
+
 }  // namespace vth

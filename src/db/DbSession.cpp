@@ -16,7 +16,7 @@ constexpr const char* kNestedText =
 
 }  // namespace
 
-DbSession::DbSession() : DbSession(MainConnection(), MainDbPath()) {}
+DbSession::DbSession() : DbSession(MainConnection(), MainDbLocation()) {}
 
 DbSession::DbSession(CAdoConnection& connection, const std::string& path)
     : m_connection(connection) {

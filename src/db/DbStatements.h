@@ -35,7 +35,11 @@ inline constexpr const char* kSelectPlacements =
     "SELECT ID,PlaneGraphNo,PlaneGraphX,PlaneGraphY FROM Monitor_ID ORDER BY ID";
 inline constexpr const char* kSelectPlacedPoints =
     "SELECT ID,ID_Name,PlaneGraphNo,PlaneGraphX,PlaneGraphY FROM Monitor_ID ORDER BY ID";
-// (plan, x, y, name): every point of that name moves; also used with the edits' texts.
+// (name): where the points of that name are before a change by name, for its audit rows.
+inline constexpr const char* kSelectPlacementsByName =
+    "SELECT ID,PlaneGraphNo,PlaneGraphX,PlaneGraphY FROM Monitor_ID WHERE ID_Name=? ORDER BY ID";
+// (plan, x, y, name): every point of that name moves. Plan and positions are bound as
+// integers, also when the operator typed them.
 inline constexpr const char* kPlacePointByName =
     "UPDATE Monitor_ID SET PlaneGraphNo=? ,PlaneGraphX=?,PlaneGraphY=? WHERE ID_Name=?";
 // (name)
@@ -43,6 +47,12 @@ inline constexpr const char* kUnplacePointByName =
     "UPDATE Monitor_ID SET PlaneGraphNo=0,PlaneGraphX=-1,PlaneGraphY=-1 WHERE ID_Name=?";
 inline constexpr const char* kUnplaceAllPoints =
     "UPDATE Monitor_ID SET PlaneGraphNo=0,PlaneGraphX=-1,PlaneGraphY=-1";
+// A plan deleted: (its number) unplaces its points; (new number, old number) moves the
+// points of each later plan down with it.
+inline constexpr const char* kUnplacePointsOfPlan =
+    "UPDATE Monitor_ID SET PlaneGraphNo=0,PlaneGraphX=-1,PlaneGraphY=-1 WHERE PlaneGraphNo= ?";
+inline constexpr const char* kRenumberPlanPoints =
+    "UPDATE Monitor_ID SET PlaneGraphNo=? WHERE PlaneGraphNo= ?";
 
 // --- TH_Data ---------------------------------------------------------------------------
 
@@ -54,6 +64,9 @@ inline constexpr const char* kInsertTHData =
 // A sample entered by hand: (ID, SaveTime, Temperature, RH, the hand-entry marker).
 inline constexpr const char* kInsertTHDataByHand =
     "insert into TH_Data (ID,SaveTime,Temperature,RH,EntrySource) VALUES (?,?,?,?,?)";
+// A sample restored from the backup keeps the backup's mark, '' where it had none:
+// (ID, SaveTime, Temperature, RH, EntrySource).
+inline constexpr const char* kInsertTHDataWithSource = kInsertTHDataByHand;
 // A collected sample into the backup, skipped when that very row is already there (a
 // collection cut off between the backup and the main write repeats the record):
 // (ID, SaveTime, Temperature, RH) twice.
@@ -67,22 +80,24 @@ inline constexpr const char* kSelectLatestSaveTimeOfPoint =
 inline constexpr const char* kSelectTHDataOfPointFrom =
     "SELECT ID, SaveTime, Temperature, RH FROM TH_Data WHERE ID=? AND SaveTime>=? "
     "ORDER BY SaveTime";
-// One point's samples, all time (ID) or in a range (ID, start, end).
+// One point's samples, all time (ID) or in a range (ID, start, end). EntrySource comes
+// along so the lists and their exports can mark the rows entered by hand.
 inline constexpr const char* kSelectTHDataOfPoint =
-    "SELECT DISTINCT ID, SaveTime, Temperature, RH FROM TH_Data WHERE ID=? ORDER BY ID,SaveTime";
+    "SELECT DISTINCT ID, SaveTime, Temperature, RH, EntrySource FROM TH_Data WHERE ID=? "
+    "ORDER BY ID,SaveTime";
 inline constexpr const char* kSelectTHDataOfPointInRange =
-    "SELECT DISTINCT ID, SaveTime, Temperature, RH FROM TH_Data WHERE ID=? AND SaveTime>=? AND "
-    "SaveTime<=? ORDER BY ID,SaveTime";
+    "SELECT DISTINCT ID, SaveTime, Temperature, RH, EntrySource FROM TH_Data WHERE ID=? AND "
+    "SaveTime>=? AND SaveTime<=? ORDER BY ID,SaveTime";
 inline constexpr const char* kSelectTHDataAll =
-    "SELECT DISTINCT ID, SaveTime, Temperature, RH FROM TH_Data ORDER BY ID,SaveTime";
+    "SELECT DISTINCT ID, SaveTime, Temperature, RH, EntrySource FROM TH_Data ORDER BY ID,SaveTime";
 // (start, end)
 inline constexpr const char* kSelectTHDataAllInRange =
-    "SELECT DISTINCT ID, SaveTime, Temperature, RH FROM TH_Data WHERE SaveTime BETWEEN ? AND ? "
-    "ORDER BY ID,SaveTime";
+    "SELECT DISTINCT ID, SaveTime, Temperature, RH, EntrySource FROM TH_Data WHERE SaveTime "
+    "BETWEEN ? AND ? ORDER BY ID,SaveTime";
 // Several points: the head, Placeholders(n) for the IDs, then a tail: (IDs...) or
 // (IDs..., start, end). The tails serve the Alarm_Data head too.
 inline constexpr const char* kSelectTHDataOfPointsHead =
-    "SELECT DISTINCT ID, SaveTime, Temperature, RH FROM TH_Data WHERE ID IN (";
+    "SELECT DISTINCT ID, SaveTime, Temperature, RH, EntrySource FROM TH_Data WHERE ID IN (";
 inline constexpr const char* kSelectOfPointsTail = ") ORDER BY ID,SaveTime";
 inline constexpr const char* kSelectOfPointsInRangeTail =
     ") AND SaveTime>=? AND SaveTime<=? ORDER BY ID,SaveTime";
@@ -111,6 +126,11 @@ inline constexpr const char* kRaiseLowRH = "UPDATE TH_Data SET RH=RH+? WHERE RH<
 inline constexpr const char* kLowerHighTemperatures =
     "UPDATE TH_Data SET Temperature=Temperature-?  WHERE Temperature>=? AND ID=?";
 inline constexpr const char* kLowerHighRH = "UPDATE TH_Data SET RH=RH-? WHERE RH>=? AND ID=?";
+// The rows those four statements may take, before they run, so each change can be
+// counted and recorded: (ID, temp low, RH low, temp up, RH up).
+inline constexpr const char* kSelectShiftCandidates =
+    "SELECT ID, SaveTime, Temperature, RH FROM TH_Data WHERE ID=? AND (Temperature<=? OR "
+    "RH<=? OR Temperature>=? OR RH>=?) ORDER BY SaveTime";
 
 // --- Alarm_Data ------------------------------------------------------------------------
 
@@ -147,7 +167,8 @@ inline constexpr const char* kDeleteAlarmDataAll = "delete from Alarm_Data";
 
 // --- PlaneGraph ------------------------------------------------------------------------
 
-// (ID, name, path); (name, path, ID).
+// (ID, name, path); (name, path, ID). Names and paths are bound, so quotes in them are
+// stored as typed.
 inline constexpr const char* kInsertPlan =
     "insert into PlaneGraph (ID,GraphName,GraphFilePath) VALUES (?,?,?)";
 inline constexpr const char* kUpdatePlan =
@@ -191,26 +212,31 @@ inline constexpr const char* kCreateAuditLog =
     "UserLevel INTEGER NOT NULL, Account TEXT NOT NULL, Action TEXT NOT NULL, "
     "PointID INTEGER NOT NULL, SaveTime TEXT NOT NULL, OldValue TEXT NOT NULL, "
     "NewValue TEXT NOT NULL, RowCount INTEGER NOT NULL, PrevHash TEXT NOT NULL, "
-    "Hash TEXT NOT NULL)";
+    "Hash TEXT NOT NULL, Station TEXT NOT NULL DEFAULT '')";
+// No row, only the column names: tells whether an older Audit_Log lacks Station (the host
+// name of the station that wrote the row; '' on rows written before it existed).
+inline constexpr const char* kSelectAuditColumns = "SELECT * FROM Audit_Log WHERE 1=0";
+inline constexpr const char* kAddAuditStationColumn =
+    "ALTER TABLE Audit_Log ADD COLUMN Station TEXT NOT NULL DEFAULT ''";
 // The chain's end, to link the next row to.
 inline constexpr const char* kSelectLastAuditRow =
     "SELECT Seq, Hash FROM Audit_Log WHERE Seq = (SELECT MAX(Seq) FROM Audit_Log)";
 // (Seq, LogTime, UserLevel, Account, Action, PointID, SaveTime, OldValue, NewValue,
-// RowCount, PrevHash, Hash)
+// RowCount, PrevHash, Hash, Station)
 inline constexpr const char* kInsertAuditRow =
     "INSERT INTO Audit_Log (Seq, LogTime, UserLevel, Account, Action, PointID, SaveTime, "
-    "OldValue, NewValue, RowCount, PrevHash, Hash) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)";
+    "OldValue, NewValue, RowCount, PrevHash, Hash, Station) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)";
 // The check walks the chain in slices: (first seq, seq past the slice); (seq).
 inline constexpr const char* kSelectAuditSlice =
     "SELECT Seq, LogTime, UserLevel, Account, Action, PointID, SaveTime, OldValue, NewValue, "
-    "RowCount, PrevHash, Hash FROM Audit_Log WHERE Seq >= ? AND Seq < ? ORDER BY Seq";
+    "RowCount, PrevHash, Hash, Station FROM Audit_Log WHERE Seq >= ? AND Seq < ? ORDER BY Seq";
 inline constexpr const char* kSelectFirstAuditSeqFrom =
     "SELECT MIN(Seq) AS First FROM Audit_Log WHERE Seq >= ?";
 inline constexpr const char* kSelectFirstAuditSeq = "SELECT MIN(Seq) AS First FROM Audit_Log";
 // The viewer: (from, to) on LogTime.
 inline constexpr const char* kSelectAuditRowsInRange =
     "SELECT Seq, LogTime, UserLevel, Account, Action, PointID, SaveTime, OldValue, NewValue, "
-    "RowCount, PrevHash, Hash FROM Audit_Log WHERE LogTime >= ? AND LogTime <= ? ORDER BY Seq";
+    "RowCount, PrevHash, Hash, Station FROM Audit_Log WHERE LogTime >= ? AND LogTime <= ? ORDER BY Seq";
 // A new backup keeps TH_Data and Alarm_Data only; older main files have no audit trail.
 inline constexpr const char* kDropAuditLog = "DROP TABLE IF EXISTS Audit_Log";
 

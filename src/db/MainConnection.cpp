@@ -1,9 +1,13 @@
 #include "db/MainConnection.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <mutex>
+
+#include "common/SysSettings.h"
 
 namespace vth {
 
@@ -24,6 +28,42 @@ std::string DbPassword() {
 
 std::string MainDbPath() {
     return "./THDataBase.mdb";
+}
+
+std::string MainDbUrl() {
+    if (const char* u = std::getenv("VORN_DB_URL"); u && *u)
+        return u;
+    // Every database session asks, the link's once per collected record: the file is
+    // read again only when it is another one or has changed.
+    struct Seen {
+        bool valid = false;
+        dev_t dev = 0;
+        ino_t ino = 0;
+        off_t size = 0;
+        timespec mtime{};
+        std::string url;
+    };
+    static std::mutex lock;
+    static Seen seen;
+    struct stat st {};
+    const bool exists = ::stat(kSysIniPath, &st) == 0;
+    std::lock_guard guard(lock);
+    if (exists && seen.valid && seen.dev == st.st_dev && seen.ino == st.st_ino &&
+        seen.size == st.st_size && seen.mtime.tv_sec == st.st_mtim.tv_sec &&
+        seen.mtime.tv_nsec == st.st_mtim.tv_nsec)
+        return seen.url;
+    seen.url = ReadMainDbUrl();
+    seen.valid = exists;
+    seen.dev = st.st_dev;
+    seen.ino = st.st_ino;
+    seen.size = st.st_size;
+    seen.mtime = st.st_mtim;
+    return seen.url;
+}
+
+std::string MainDbLocation() {
+    std::string url = MainDbUrl();
+    return url.empty() ? MainDbPath() : url;
 }
 
 namespace {

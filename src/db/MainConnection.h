@@ -21,6 +21,14 @@ std::string DbPassword();
 // "./THDataBase.mdb", relative to the working directory.
 std::string MainDbPath();
 
+// The central server of the main database: $VORN_DB_URL when set and not empty, else
+// key 主数据库 of section 数据库 in sys.ini; empty means the local file. Read at every
+// call, so a test or a restarted program sees the current setting.
+std::string MainDbUrl();
+
+// What the main database's sessions open: MainDbUrl() when set, else MainDbPath().
+std::string MainDbLocation();
+
 // "$VORN_BACKUP_ROOT/Termora/数据备份.mdb", the root defaulting to the home directory.
 std::string BackupDbPath();
 

@@ -10,6 +10,7 @@
 #include "db/DbSession.h"
 #include "db/DbStatements.h"
 #include "db/MainConnection.h"
+#include "db/PgSql.h"
 
 namespace vth {
 
@@ -60,12 +61,34 @@ void copyMainDatabase(const std::string& mainPath, const std::string& backupPath
         ::unlink(backupPath.c_str());
 }
 
+// A station whose main database is on a server keeps its backup as a local file all the
+// same; it starts empty, with the two tables, as the server's rows cannot be copied.
+bool createEmptyBackup(const std::string& backupPath) {
+    if (isEmptyRegularFile(backupPath))
+        ::unlink(backupPath.c_str());
+    int fd = ::open(backupPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    CAdoConnection backup;
+    const bool made = backup.ConnectEmptyFile(backupPath, DbPassword()) &&
+                      CreateMissingTables(backup, kBackupTables);
+    backup.Close();
+    if (!made)
+        ::unlink(backupPath.c_str());
+    return made;
+}
+
 // Makes the backup when there is none, and gives an existing one back the tables it
 // lacks. False when the backup cannot be opened or repaired.
 bool prepareBackup(const std::string& mainPath, const std::string& backupPath) {
-    const bool fresh = !pathExists(backupPath) || isEmptyRegularFile(backupPath);
-    if (fresh)
+    bool fresh = !pathExists(backupPath) || isEmptyRegularFile(backupPath);
+    if (fresh && pgsql::IsServerUri(mainPath)) {
+        createEmptyBackup(backupPath);
+        fresh = false;  // nothing of the main tables to drop
+    } else if (fresh) {
         copyMainDatabase(mainPath, backupPath);
+    }
 
     CAdoConnection backup;
     DbSession session(backup, backupPath);
@@ -86,10 +109,37 @@ bool prepareBackup(const std::string& mainPath, const std::string& backupPath) {
 }  // namespace
 
 std::string InvalidMainDatabaseText(const std::string& mainPath) {
-    return "数据库文件无效或缺少数据表：" + mainPath + "\n请用 vorn-th-dbinit 创建数据库。";
+    const std::string shown =
+        pgsql::IsServerUri(mainPath) ? pgsql::WithoutPassword(mainPath) : mainPath;
+    return "数据库文件无效或缺少数据表：" + shown + "\n请用 vorn-th-dbinit 创建数据库。";
 }
 
+std::string ServerUnreachableText(const std::string& uri, const std::string& reason) {
+    return "无法连接数据库服务器：" + pgsql::WithoutPassword(uri) + "\n" + reason;
+}
+
+namespace {
+
+// A server that cannot be reached now is no reason to refuse: every action reports its
+// own failure and the next one may find it back. Why it could not goes to `unreachable`.
+DbFilesStatus checkServer(const std::string& uri, std::string& unreachable) {
+    CAdoConnection db;
+    DbSession session(db, uri);
+    if (!session.ok()) {
+        unreachable = db.LastErrorDescription();
+        return DbFilesStatus::Ready;
+    }
+    const auto missing = MissingTables(db, kMainTables);
+    return missing && !missing->empty() ? DbFilesStatus::MainInvalid : DbFilesStatus::Ready;
+}
+
+}  // namespace
+
 DbFilesStatus CheckMainDatabaseFile(const std::string& mainPath) {
+    if (pgsql::IsServerUri(mainPath)) {
+        std::string unreachable;
+        return checkServer(mainPath, unreachable);
+    }
     if (!pathExists(mainPath))
         return DbFilesStatus::MainMissing;
     struct stat st {};
@@ -104,13 +154,18 @@ DbFilesStatus CheckMainDatabaseFile(const std::string& mainPath) {
 }
 
 DbFilesStatus PrepareDatabaseFiles(Notifier& notifier) {
-    return PrepareDatabaseFiles(notifier, MainDbPath(), BackupDbPath());
+    return PrepareDatabaseFiles(notifier, MainDbLocation(), BackupDbPath());
 }
 
 DbFilesStatus PrepareDatabaseFiles(Notifier& notifier, const std::string& mainPath,
                                    const std::string& backupPath) {
     MainConnection().SetConnectTimeOut(100);
-    const DbFilesStatus status = CheckMainDatabaseFile(mainPath);
+    std::string unreachable;
+    const DbFilesStatus status = pgsql::IsServerUri(mainPath)
+                                     ? checkServer(mainPath, unreachable)
+                                     : CheckMainDatabaseFile(mainPath);
+    if (!unreachable.empty())
+        notifier.showMessage(ServerUnreachableText(mainPath, unreachable));
     if (status == DbFilesStatus::MainMissing) {
         notifier.showMessage("缺少数据库文件！");
         return status;

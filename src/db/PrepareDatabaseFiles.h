@@ -17,8 +17,14 @@ enum class DbFilesStatus {
 // "数据库文件无效或缺少数据表：<path>\n请用 vorn-th-dbinit 创建数据库。"
 std::string InvalidMainDatabaseText(const std::string& mainPath);
 
+// "无法连接数据库服务器：<URI without its password>\n<the server's or libpq's reason>", shown
+// at start-up when the central server cannot be reached (wrong password, unknown host,
+// server down); the program goes on and each database action reports its own failure.
+std::string ServerUnreachableText(const std::string& uri, const std::string& reason);
+
 // Whether the main database file exists and is a database with the five tables. Shows
-// nothing and changes nothing.
+// nothing and changes nothing. A server URI (MainDbLocation) is checked for the tables;
+// a server that cannot be reached is not refused.
 DbFilesStatus CheckMainDatabaseFile(const std::string& mainPath);
 
 // Start-up check of the database files. A missing main database is reported; one that is

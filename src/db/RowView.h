@@ -1,6 +1,10 @@
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "db/Recordset.h"
 
 struct sqlite3_stmt;
 
@@ -11,6 +15,9 @@ namespace vth {
 class RowView {
 public:
     explicit RowView(sqlite3_stmt* statement) : m_st(statement) {}
+    // A row the server engine has already turned into texts.
+    RowView(const std::vector<std::string>& columns, const Recordset::Row& row)
+        : m_columns(&columns), m_row(&row) {}
 
     int columnCount() const;
     // Column names match without regard to letter case; -1 for an unknown name.
@@ -22,7 +29,9 @@ public:
     double number(int column) const;
 
 private:
-    sqlite3_stmt* m_st;
+    sqlite3_stmt* m_st = nullptr;
+    const std::vector<std::string>* m_columns = nullptr;
+    const Recordset::Row* m_row = nullptr;
 };
 
 }  // namespace vth

@@ -11,4 +11,11 @@ target_sources(vth_core PRIVATE
   db/Recordset.cpp
   db/RowView.cpp
   db/NodeStore.cpp
+  db/PgConnection.cpp
+  db/PgSql.cpp
+  db/AlarmStore.cpp
 )
+
+# The central main database: PostgreSQL through its C client library.
+pkg_check_modules(LIBPQ REQUIRED IMPORTED_TARGET libpq)
+target_link_libraries(vth_core PRIVATE PkgConfig::LIBPQ)

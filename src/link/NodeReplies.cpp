@@ -34,6 +34,15 @@ void NodeReplies::setSyncProgress(std::function<void(uint32_t, uint32_t)> progre
     m_history.setProgress(std::move(progress));
 }
 
+void NodeReplies::setLiveObserver(std::function<void(int, bool)> observer) {
+    m_liveObserver = std::move(observer);
+}
+
+void NodeReplies::observe(int index, bool reading) {
+    if (m_liveObserver)
+        m_liveObserver(index, reading);
+}
+
 NodeReplies::SyncStart NodeReplies::StartHistorySync() {
     return m_history.startManual(m_points.CurPointIndex + 1);
 }
@@ -76,6 +85,7 @@ void NodeReplies::OnUnanswered(const Instruct& ins, bool givenUp) {
         const int index = ins.nodeId - 1;
         applyUnansweredRead(m_points[static_cast<std::size_t>(index)], m_settings.CommFailLimit);
         m_notifier.pointChanged(index);
+        observe(index, false);
     }
     if (givenUp && ins.cmd == cmd::kReadRecord)
         m_history.onGivenUp(be32(ins.frame, 6));
@@ -88,6 +98,7 @@ void NodeReplies::OnPortState(bool open) {
     const int index = m_points.CurPointIndex;
     applyPortLost(m_points[static_cast<std::size_t>(index)]);
     m_notifier.pointChanged(index);
+    observe(index, false);
 }
 
 void NodeReplies::onIdentify(const RxInstruct& rx) {
@@ -103,6 +114,7 @@ void NodeReplies::onIdentify(const RxInstruct& rx) {
     m_notifier.pointChanged(index);
     m_history.reset();
     m_cmd51Resends = 0;
+    observe(index, false);
 
     // The clock setting goes out before the settings reads even if the writer is idle.
     const CComm485::SendHold hold(m_link);
@@ -125,6 +137,7 @@ void NodeReplies::onRealtime(const RxInstruct& rx) {
     const int index = m_points.CurPointIndex;
     applyRealtimeReply(m_points[static_cast<std::size_t>(index)], tenthsAt(rx, 6), tenthsAt(rx, 8));
     m_notifier.pointChanged(index);
+    observe(index, true);
 }
 
 }  // namespace vth

@@ -40,6 +40,10 @@ public:
     // "所有数据已经同步完成！" when there is nothing to start.
     SyncStart StartHistorySync();
     void setSyncProgress(std::function<void(uint32_t done, uint32_t total)> progress);
+    // Told after the served node's record changed on the dispatcher: `reading` for an
+    // answered real-time read, otherwise a change of its link state (unanswered read,
+    // port lost, identification). Set before the link opens.
+    void setLiveObserver(std::function<void(int pointIndex, bool reading)> observer);
     HistorySync& history() { return m_history; }
     // Returns once the database work handed over so far is done (tests, shutdown).
     void flushStorage() { m_storage.flush(); }
@@ -53,11 +57,13 @@ private:
     void onSettingsRead(const RxInstruct& rx);
     void onIntervalRead(const RxInstruct& rx);
     void onWriteResult(const RxInstruct& rx);
+    void observe(int pointIndex, bool reading);
 
     CComm485& m_link;
     PointTable& m_points;
     SysSettings& m_settings;
     Notifier& m_notifier;
+    std::function<void(int, bool)> m_liveObserver;
     StorageWorker m_storage;
     HistorySync m_history;
     int m_cmd51Resends = 0;  // dispatcher only; since the last identification

@@ -9,7 +9,16 @@ namespace vth {
 Recorder::Recorder(Notifier& notifier, std::unique_ptr<SerialPort> port, Clock& clock)
     : m_notifier(notifier),
       m_link(m_settings, m_points, notifier, std::move(port), clock),
-      m_replies(m_link, m_points, m_settings, notifier, clock) {
+      m_replies(m_link, m_points, m_settings, notifier, clock),
+      m_sms(notifier, clock),
+      m_alarms(m_points, m_settings, notifier, m_replies.storage(), clock) {
+    m_alarms.addListener(&m_sms);
+    m_replies.setLiveObserver([this](int index, bool reading) {
+        if (reading)
+            m_alarms.onReading(index);
+        else
+            m_alarms.onLinkState(index);
+    });
     m_replies.attach();
 }
 
@@ -35,12 +44,24 @@ DbFilesStatus Recorder::PrepareDatabases() {
     return status;
 }
 
-void Recorder::OpenLink() { m_link.Open(m_settings.CommPort); }
+void Recorder::OpenLink() {
+    m_sms.start(SmsConfigOf(m_settings));
+    m_alarms.start();
+    m_link.Open(m_settings.CommPort);
+}
 
-bool Recorder::LoadPoints() { return LoadPointsFromDatabase(m_points, m_notifier); }
+void Recorder::RefreshSms() { m_sms.setConfig(SmsConfigOf(m_settings)); }
+
+bool Recorder::LoadPoints() {
+    const bool loaded = LoadPointsFromDatabase(m_points, m_notifier);
+    m_alarms.takeNames(m_points);  // named here, on the thread that wrote the names
+    return loaded;
+}
 
 void Recorder::Shutdown() {
     m_link.Close();
+    m_alarms.stop();
+    m_sms.stop();
     m_replies.stop();
     // Once per run, after the link's own database work has ended.
     if (m_auditStarted.exchange(false)) {

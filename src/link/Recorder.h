@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "alarm/AlarmMonitor.h"
+#include "alarm/SmsSender.h"
 #include "common/Clock.h"
 #include "common/Notifier.h"
 #include "common/Relaxed.h"
@@ -52,6 +54,11 @@ public:
     Relaxed<int32_t>& UserLevel() { return m_userLevel; }
     CComm485& link() { return m_link; }
     NodeReplies& replies() { return m_replies; }
+    AlarmMonitor& alarms() { return m_alarms; }
+    SmsSender& sms() { return m_sms; }
+    // Hands the text-message settings to the sender again; on the window thread, which
+    // owns their texts.
+    void RefreshSms();
     Notifier& notifier() { return m_notifier; }
 
 private:
@@ -62,6 +69,8 @@ private:
     std::atomic<bool> m_auditStarted{false};
     CComm485 m_link;
     NodeReplies m_replies;
+    SmsSender m_sms;        // before m_alarms: it listens to the monitor
+    AlarmMonitor m_alarms;  // after m_replies: posts to its storage worker
 };
 
 }  // namespace vth

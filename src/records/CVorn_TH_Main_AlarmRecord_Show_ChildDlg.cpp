@@ -11,6 +11,8 @@
 #include "records/CVorn_TH_TimeSelectDelDataDlg.h"
 #include "records/ManualEntry.h"
 #include "records/OffWindowThread.h"
+#include "records/RecordExportRun.h"
+#include "records/RecordPrint.h"
 
 namespace vth {
 
@@ -145,6 +147,19 @@ void CVorn_TH_Main_AlarmRecord_Show_ChildDlg::OnAddMainsAlarm() {
     // The list is not refreshed: the event shows at the next query.
     CVorn_TH_AlarmDataAddDlg dlg(m_app, this);
     dlg.exec();
+}
+
+ExportList CVorn_TH_Main_AlarmRecord_Show_ChildDlg::listToExport() const {
+    return AlarmExportList(std::make_shared<const std::vector<AlarmRecordRow>>(model()->rowsData()),
+                          std::make_shared<const PointSnapshot>(model()->points()));
+}
+
+void CVorn_TH_Main_AlarmRecord_Show_ChildDlg::OnExport() {
+    RunExportRecords(this, m_app, AlarmExportPage(), [this] { return listToExport(); });
+}
+
+void CVorn_TH_Main_AlarmRecord_Show_ChildDlg::OnPrint() {
+    RunPrintRecords(this, m_app, [this] { return listToExport(); });
 }
 
 }  // namespace vth

@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include "records/RecordExport.h"
 #include "records/RecordRowsFrame.h"
 
 class QMenu;
@@ -27,6 +28,9 @@ public:
     void OnDeleteAll();
     void OnAddMainsAlarm();
 
+    void OnExport() override;
+    void OnPrint() override;
+
 protected:
     BoundQuery buildQuery(const QueryRequest& request) const override;
     Runner::Decoder decoder(std::shared_ptr<const PointSnapshot> points) const override;
@@ -35,6 +39,9 @@ protected:
     void queryEnded() override;
 
 private:
+    // A copy of the rows as listed, for a worker to make the cell texts from.
+    ExportList listToExport() const;
+
     QTimer m_reenable;
     int m_nSelItem = -1;
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "link/Recorder.h"
+#include "records/RecordChanges.h"
 #include "records/RecordPanelParts.h"
 
 namespace vth {
@@ -45,6 +46,10 @@ void CVorn_TH_Main_AlarmRecord_State_ChildDlg::fillSelectors() {
     for (int n = 1; n <= count; ++n)
         AddCheckedPoint(m_several, QString::number(n),
                         QString::fromStdString(names[static_cast<std::size_t>(n - 1)]));
+}
+
+RecordTable CVorn_TH_Main_AlarmRecord_State_ChildDlg::table() const {
+    return RecordTable::Alarm;
 }
 
 }  // namespace vth

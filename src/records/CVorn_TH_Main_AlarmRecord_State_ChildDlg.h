@@ -14,6 +14,7 @@ protected:
     PanelTimes presetTimes(std::time_t now) const override;
     QueryPanelCheck check(const QueryPanelInput& input) const override;
     void fillSelectors() override;
+    RecordTable table() const override;
 };
 
 }  // namespace vth

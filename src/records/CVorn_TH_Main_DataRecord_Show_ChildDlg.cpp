@@ -11,8 +11,11 @@
 #include "records/CVorn_TH_DataAddDlg.h"
 #include "records/CVorn_TH_TimeSelectDelDataDlg.h"
 #include "records/CellEditCheck.h"
+#include "records/ExcelImportRun.h"
 #include "records/ManualEntry.h"
 #include "records/OffWindowThread.h"
+#include "records/RecordExportRun.h"
+#include "records/RecordPrint.h"
 #include "widgets/CEditListCtrl.h"
 
 namespace vth {
@@ -173,7 +176,21 @@ void CVorn_TH_Main_DataRecord_Show_ChildDlg::OnAddData() {
 }
 
 void CVorn_TH_Main_DataRecord_Show_ChildDlg::OnImportExcel() {
-    m_app.notifier().showMessage(kComingLaterText, kComingLaterCaption);
+    // The list is not refreshed: imported rows show at the next query.
+    RunImportExcelSamples(this, m_app);
+}
+
+ExportList CVorn_TH_Main_DataRecord_Show_ChildDlg::listToExport() const {
+    return DataExportList(std::make_shared<const std::vector<DataRecordRow>>(model()->rowsData()),
+                          std::make_shared<const PointSnapshot>(model()->points()));
+}
+
+void CVorn_TH_Main_DataRecord_Show_ChildDlg::OnExport() {
+    RunExportRecords(this, m_app, DataExportPage(), [this] { return listToExport(); });
+}
+
+void CVorn_TH_Main_DataRecord_Show_ChildDlg::OnPrint() {
+    RunPrintRecords(this, m_app, [this] { return listToExport(); });
 }
 
 }  // namespace vth

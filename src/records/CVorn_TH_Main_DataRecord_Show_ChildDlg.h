@@ -1,5 +1,6 @@
 #pragma once
 
+#include "records/RecordExport.h"
 #include "records/RecordRowsFrame.h"
 
 class QMenu;
@@ -24,12 +25,18 @@ public:
     void OnAddData();
     void OnImportExcel();
 
+    void OnExport() override;
+    void OnPrint() override;
+
 protected:
     BoundQuery buildQuery(const QueryRequest& request) const override;
     Runner::Decoder decoder(std::shared_ptr<const PointSnapshot> points) const override;
     bool isSeveralPoints(const QueryRequest& request) const override;
 
 private:
+    // A copy of the rows as listed, for a worker to make the cell texts from.
+    ExportList listToExport() const;
+
     int m_nSelItem = -1;
 };
 

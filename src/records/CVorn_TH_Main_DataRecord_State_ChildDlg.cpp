@@ -4,6 +4,7 @@
 #include <QTreeWidget>
 
 #include "link/Recorder.h"
+#include "records/RecordChanges.h"
 #include "records/RecordPanelParts.h"
 
 namespace vth {
@@ -39,6 +40,10 @@ void CVorn_TH_Main_DataRecord_State_ChildDlg::fillSelectors() {
     for (std::size_t n = 0; n < static_cast<std::size_t>(kMaxPoints); ++n)
         AddCheckedPoint(m_several, QString::number(points[n].Id.load()),
                         QString::fromStdString(points[n].Name));
+}
+
+RecordTable CVorn_TH_Main_DataRecord_State_ChildDlg::table() const {
+    return RecordTable::Data;
 }
 
 }  // namespace vth

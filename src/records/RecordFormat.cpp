@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "alarm/AlarmTexts.h"
+#include "db/DbStatements.h"
+
 namespace vth {
 
 namespace {
@@ -53,6 +56,7 @@ DataRecordRow DataRowDecoder::operator()(const RowView& row) {
         m_time = row.indexOf("SaveTime");
         m_temp = row.indexOf("Temperature");
         m_rh = row.indexOf("RH");
+        m_source = row.indexOf("EntrySource");
         m_resolved = true;
     }
     DataRecordRow r;
@@ -61,6 +65,8 @@ DataRecordRow DataRowDecoder::operator()(const RowView& row) {
     r.temperature = static_cast<float>(m_temp < 0 ? 0.0 : row.number(m_temp));
     r.rh = static_cast<float>(m_rh < 0 ? 0.0 : row.number(m_rh));
     r.flags = m_points->overFlags(r.id, r.temperature, r.rh);
+    if (m_source >= 0 && row.text(m_source) == sql::kHandEntryMarker)
+        r.flags |= kHandEntry;
     return r;
 }
 
@@ -86,7 +92,9 @@ AlarmRecordRow AlarmRowDecoder::operator()(const RowView& row) {
     r.rh = static_cast<float>(m_rh < 0 ? 0.0 : row.number(m_rh));
     if (m_dValue >= 0)
         r.dValue = std::string(row.text(m_dValue));
-    if (r.id != 0 && r.event != kTempAlarmClearedEvent && r.event != kRHAlarmClearedEvent)
+    // Ends and communication events carry no reading of their own.
+    if (r.id != 0 && r.event != kTempAlarmClearedEvent && r.event != kRHAlarmClearedEvent &&
+        r.event != kCommFaultText && r.event != kCommRestoredText)
         r.flags = static_cast<uint8_t>(kShowValues |
                                        m_points->overFlags(r.id, r.temperature, r.rh));
     return r;
@@ -96,7 +104,8 @@ std::string DataCellText(const DataRecordRow& row, std::size_t index, int column
                          const PointSnapshot& points) {
     switch (column) {
         case 0:
-            return numberText(static_cast<long long>(index) + 1);
+            return numberText(static_cast<long long>(index) + 1) +
+                   (row.flags & kHandEntry ? kHandEntryMark : "");
         case 1:
             return numberText(row.id);
         case 2:

@@ -30,6 +30,8 @@ inline constexpr const char* kMainsRowName = "市电状态监测";
 inline constexpr const char* kTempAlarmClearedEvent = "温度报警解除";
 inline constexpr const char* kRHAlarmClearedEvent = "湿度报警解除";
 inline constexpr const char* kNoValueText = "----";
+// After the number of a data row entered by hand.
+inline constexpr const char* kHandEntryMark = "*";
 
 // What colours a cell's text: the list's default, or the limit judgement of its value.
 enum class CellColour { Default, Inside, Over };
@@ -45,8 +47,9 @@ std::string HumidityCellText(float humidity);
 // "%.1f"
 std::string OneDecimalText(double value);
 
-// Result rows of the data query (ID, SaveTime, Temperature, RH) into list rows, with
-// the limit flags of the row's point. Columns are found by name at the first row.
+// Result rows of the data query (ID, SaveTime, Temperature, RH, EntrySource) into list
+// rows, with the limit flags of the row's point and the hand-entry flag. Columns are
+// found by name at the first row.
 class DataRowDecoder {
 public:
     explicit DataRowDecoder(std::shared_ptr<const PointSnapshot> points);
@@ -54,13 +57,13 @@ public:
 
 private:
     std::shared_ptr<const PointSnapshot> m_points;
-    int m_id = -1, m_time = -1, m_temp = -1, m_rh = -1;
+    int m_id = -1, m_time = -1, m_temp = -1, m_rh = -1, m_source = -1;
     bool m_resolved = false;
 };
 
 // Result rows of the alarm query (ID, SaveTime, Alarm_Event, Temperature, RH, D_Value).
 // Values are shown, and judged, only for a point's events other than the two "cleared"
-// events; mains events (ID 0) show none.
+// events and the communication events of the live alarms; mains events (ID 0) show none.
 class AlarmRowDecoder {
 public:
     explicit AlarmRowDecoder(std::shared_ptr<const PointSnapshot> points);

@@ -29,6 +29,9 @@ public:
     virtual void runQuery(const QueryRequest& request) = 0;
     // Stops a query that is listing; the rows listed so far stay.
     virtual void stopQuery() = 0;
+    // "导出历史数据" and "打印历史数据" of the list as shown.
+    virtual void OnExport() = 0;
+    virtual void OnPrint() = 0;
 
     // The frame's rounded rectangle in its client area.
     QRect frameRect() const;

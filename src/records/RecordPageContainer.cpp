@@ -21,6 +21,8 @@ void RecordPageContainer::setChildren(RecordListFrame* frame, RecordQueryPanel* 
     connect(panel, &RecordQueryPanel::slideOutRequested, this, [this] { applyLayout(true); });
     connect(panel, &RecordQueryPanel::slideInRequested, this, [this] { applyLayout(false); });
     connect(panel, &RecordQueryPanel::queryRequested, frame, &RecordListFrame::runQuery);
+    connect(panel, &RecordQueryPanel::exportRequested, frame, &RecordListFrame::OnExport);
+    connect(panel, &RecordQueryPanel::printRequested, frame, &RecordListFrame::OnPrint);
     connect(frame, &RecordListFrame::busyChanged, panel,
             [panel](bool busy) { panel->setQueryEnabled(!busy); });
     applyLayout(false);

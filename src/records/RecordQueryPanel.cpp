@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "link/Recorder.h"
+#include "records/BackupRestoreRun.h"
 #include "records/DateTimePickers.h"
 #include "records/RecordChanges.h"
 #include "records/RecordPanelParts.h"
@@ -89,9 +90,10 @@ RecordQueryPanel::RecordQueryPanel(Recorder& app, const Controls& controls, QWid
     connect(m_selectAll, &QPushButton::clicked, this, [this] { OnSelectAll(); });
     connect(m_clearAll, &QPushButton::clicked, this, [this] { OnClearAll(); });
     connect(m_query, &QPushButton::clicked, this, [this] { OnQuery(); });
-    // Their operations come with export, print and restore; until then they say so.
-    for (QPushButton* b : {m_export, m_print, m_restore})
-        connect(b, &QPushButton::clicked, this, [this] { sayLater(); });
+    // The list they work on is the page's; the page hands them over.
+    connect(m_export, &QPushButton::clicked, this, &RecordQueryPanel::exportRequested);
+    connect(m_print, &QPushButton::clicked, this, &RecordQueryPanel::printRequested);
+    connect(m_restore, &QPushButton::clicked, this, [this] { OnRestore(); });
 
     OnModeChanged();
     OnAllTimeToggled();
@@ -206,6 +208,12 @@ void RecordQueryPanel::OnMouseLeave() {
     m_bExpanded = false;
 }
 
+void RecordQueryPanel::OnRestore() {
+    if (m_app.UserLevel() != 2)
+        return;
+    RunRestoreFromBackup(this, m_app, table());
+}
+
 void RecordQueryPanel::setQueryEnabled(bool enabled) {
     m_query->setEnabled(enabled);
 }
@@ -221,10 +229,6 @@ void RecordQueryPanel::showEvent(QShowEvent* event) {
     }
     refreshForUser();
     QWidget::showEvent(event);
-}
-
-void RecordQueryPanel::sayLater() {
-    m_app.notifier().showMessage(kComingLaterText, kComingLaterCaption);
 }
 
 }  // namespace vth

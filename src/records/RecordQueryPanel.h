@@ -18,6 +18,7 @@ class QTreeWidget;
 namespace vth {
 
 class Recorder;
+enum class RecordTable;
 
 // The query panel on the right edge of a records page: the modes, all time, the time
 // range, a single-point selector and a several-points list, the query, and the export,
@@ -55,6 +56,8 @@ public:
     void OnSelectAll();
     void OnClearAll();
     void OnQuery();
+    // "导入历史数据": the page's table from the backup database.
+    void OnRestore();
 
     void setQueryEnabled(bool enabled);
     // The restore button shows only for level 2.
@@ -64,6 +67,8 @@ signals:
     void slideOutRequested();
     void slideInRequested();
     void queryRequested(const QueryRequest& request);
+    void exportRequested();
+    void printRequested();
 
 protected:
     // The time range shown after a slide-out.
@@ -71,6 +76,8 @@ protected:
     virtual QueryPanelCheck check(const QueryPanelInput& input) const = 0;
     // Fills the selector and the list, at the first showing.
     virtual void fillSelectors() = 0;
+    // The table the page lists.
+    virtual RecordTable table() const = 0;
 
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -83,8 +90,6 @@ protected:
     QTreeWidget* m_several;
 
 private:
-    void sayLater();
-
     const int m_singleMode;
     const int m_severalMode;
     QButtonGroup* m_modes;

@@ -13,6 +13,7 @@ enum RecordRowFlag : uint8_t {
     kTempOver = 1,    // CheckLimits called the temperature over
     kRHOver = 2,      // and the humidity
     kShowValues = 4,  // alarm rows: the value columns are filled
+    kHandEntry = 8,   // data rows: entered by hand or imported, not collected
 };
 
 struct DataRecordRow {

@@ -18,4 +18,13 @@ target_sources(vth_ui PRIVATE
   records/RecordPageContainer.cpp
   records/RecordPanelParts.cpp
   records/RecordQueryPanel.cpp
+  records/BackupRestoreRun.cpp
+  records/ExcelImportRun.cpp
+)
+
+# Export and print of the record lists.
+include(${CMAKE_CURRENT_LIST_DIR}/report.cmake)
+target_sources(vth_ui PRIVATE
+  records/RecordExportRun.cpp
+  records/RecordPrint.cpp
 )

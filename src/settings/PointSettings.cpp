@@ -291,6 +291,7 @@ bool ApplyPointSettings(Recorder& app, int pointIndex, const PointSettingsValues
             return false;
         }
         p.Name = v.name;
+        app.alarms().setPointName(pointIndex, v.name);
         notifier.pointChanged(pointIndex);
     }
 

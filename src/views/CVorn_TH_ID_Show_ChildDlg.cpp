@@ -42,7 +42,9 @@ void CVorn_TH_ID_Show_ChildDlg::setPoint(int pointIndex) {
 TileContent CVorn_TH_ID_Show_ChildDlg::content() const {
     if (m_pointIndex < 0)
         return MakeTileContent(NoPointReading(), false);
-    return MakeTileContent(ReadingOf(m_app.points()[static_cast<std::size_t>(m_pointIndex)]), true);
+    return MakeTileContent(ReadingOf(m_app.points()[static_cast<std::size_t>(m_pointIndex)],
+                                     m_app.settings().LiveAlarmEnabled != 0),
+                           true);
 }
 
 QImage CVorn_TH_ID_Show_ChildDlg::renderCanvas() const {
@@ -83,6 +85,11 @@ QImage CVorn_TH_ID_Show_ChildDlg::renderCanvas() const {
         p.setFont(DesignFont(kai, kFaultPt));
         p.setPen(qcolor(kFaultText));
         textAt(p, kFaultX, kFaultY, QString::fromUtf8(kFaultLine));
+    }
+    if (c.showAlarmOff) {
+        p.setFont(DesignFont(kai, kAlarmOffPt));
+        p.setPen(qcolor(kAlarm));
+        textAt(p, kAlarmOffX, kAlarmOffY, QString::fromUtf8(kAlarmOffMark));
     }
     return img;
 }

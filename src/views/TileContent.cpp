@@ -27,7 +27,7 @@ TileReading NoPointReading() {
     return TileReading{};
 }
 
-TileReading ReadingOf(const MonitorPoint& point) {
+TileReading ReadingOf(const MonitorPoint& point, bool liveAlarms) {
     TileReading r;
     r.name = point.Name;
     r.temp = point.Temp;
@@ -37,6 +37,7 @@ TileReading ReadingOf(const MonitorPoint& point) {
     r.rhUp = point.RHWarnUp;
     r.rhLow = point.RHWarnLow;
     r.linkState = point.LinkState;
+    r.alarmOff = liveAlarms && point.WarnSwitch == 0;
     return r;
 }
 
@@ -68,6 +69,7 @@ TileContent MakeTileContent(const TileReading& reading, bool hasPoint) {
         out.rhText = valueText(r.rh, 0.0f, 100.0f);
     }
     out.showFault = r.linkState == kCommFault;
+    out.showAlarmOff = r.alarmOff;
     return out;
 }
 

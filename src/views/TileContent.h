@@ -47,6 +47,12 @@ inline constexpr double kFaultPt = 10.5;
 inline constexpr const char* kNoDevice = "无设备连接";
 inline constexpr const char* kFaultLine = "通信连接故障！";
 inline constexpr const char* kNoText = "----";
+// The mark of a point whose alarm switch is off while live alarms are on, right in the
+// footer beside the fault line.
+inline constexpr const char* kAlarmOffMark = "报警关";
+inline constexpr int kAlarmOffX = 129;
+inline constexpr int kAlarmOffY = 101;
+inline constexpr double kAlarmOffPt = 7.5;
 }  // namespace tile
 
 // What a tile reads from its point record while painting.
@@ -59,11 +65,13 @@ struct TileReading {
     float rhUp = 100.0f;
     float rhLow = -200.0f;
     int32_t linkState = kCommFault;
+    bool alarmOff = false;  // live alarms on and the point's WarnSwitch off
 };
 
 // A tile without a point reads as: no values, limits −200..100, communication fault.
 TileReading NoPointReading();
-TileReading ReadingOf(const MonitorPoint& point);
+// `liveAlarms`: "启用实时报警" is on, so a point that will never alarm says so.
+TileReading ReadingOf(const MonitorPoint& point, bool liveAlarms = false);
 
 // Everything that varies on a tile, decided without drawing.
 struct TileContent {
@@ -75,6 +83,7 @@ struct TileContent {
     std::string rhText;
     Rgb rhColour;
     bool showFault = false;
+    bool showAlarmOff = false;
 };
 
 // `hasPoint` false draws "无设备连接" over the no-point reading.

@@ -12,4 +12,10 @@ target_sources(vth_core PRIVATE
   views/curve/CSeries.cpp
   views/curve/CurveTime.cpp
   views/curve/PlotModel.cpp
+  views/CPlaneGraph.cpp
+  views/PlanSlots.cpp
+  views/PlanMarker.cpp
+  views/PlanPageLayout.cpp
+  views/PlacementEdits.cpp
+  views/PlanStore.cpp
 )

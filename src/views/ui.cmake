@@ -12,4 +12,11 @@ target_sources(vth_ui PRIVATE
   views/CurvePanel.cpp
   views/WindowThreadCalls.cpp
   views/curve/CPlot.cpp
+  views/CPlaneGraphControl.cpp
+  views/CVorn_TH_Main_Plan_ChildDlg.cpp
+  views/CVorn_TH_PlaneManageDlg.cpp
+  views/CVorn_TH_PlanTHIdAddDlg.cpp
+  views/CVorn_TH_PlanTHIdManageDlg.cpp
+  views/PlanDialogParts.cpp
+  views/PlanPictureCache.cpp
 )

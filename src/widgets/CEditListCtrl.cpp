@@ -19,10 +19,10 @@ constexpr double kCellFontPixels = 15.0;
 }  // namespace
 
 CEditListCtrl::CEditListCtrl(QWidget* parent)
-    : QTableView(parent), m_header(new EditListHeaderView(this)) {
+    : QTableView(parent) {
     for (int c = 0; c < kStyledColumns; ++c)
         m_columnBackgrounds.push_back(c % 2 == 0 ? kEvenColumn : kOddColumn);
-    setHorizontalHeader(m_header);
+    setHorizontalHeader(new EditListHeaderView(this));
     setItemDelegate(new EditListDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -45,6 +45,10 @@ CEditListCtrl::CEditListCtrl(QWidget* parent)
         const QModelIndex index = indexAt(pos);
         emit rightClicked(index.isValid() ? index.row() : -1, viewport()->mapToGlobal(pos));
     });
+}
+
+EditListHeaderView* CEditListCtrl::listHeader() const {
+    return qobject_cast<EditListHeaderView*>(horizontalHeader());
 }
 
 void CEditListCtrl::setEditingEnabled(bool on) {

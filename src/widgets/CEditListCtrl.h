@@ -33,7 +33,8 @@ public:
     // Widths as percent of the list's client width.
     void setColumnPercents(const std::vector<int>& percents);
 
-    EditListHeaderView* listHeader() const { return m_header; }
+    // Null when the owner put a header of its own in place.
+    EditListHeaderView* listHeader() const;
 
     // Called by the delegate when an edit ended with a changed text, after the new text
     // is in the cell: the check runs once the editor is closed.
@@ -51,7 +52,6 @@ private:
     void runCheck(const QPersistentModelIndex& index, const QString& oldText,
                   const QString& newText);
 
-    EditListHeaderView* m_header;
     std::vector<QColor> m_columnBackgrounds;
     QColor m_defaultText;
     CheckCall m_check;

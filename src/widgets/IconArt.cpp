@@ -271,21 +271,25 @@ QPixmap PageArrow(bool next) {
     return QPixmap::fromImage(img);
 }
 
+void PaintAppIcon(QPainter& p, qreal size) {
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal s = size / 64.0;
+    QLinearGradient g(0, 0, 0, size);
+    g.setColorAt(0, kFrame.lighter(130));
+    g.setColorAt(1, kFrame);
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawRoundedRect(QRectF(s, s, size - 2 * s, size - 2 * s), 12 * s, 12 * s);
+    thermometer(p, QRectF(12 * s, 10 * s, 18 * s, 44 * s), Qt::white);
+    drop(p, QRectF(34 * s, 24 * s, 18 * s, 26 * s), QColor(150, 220, 255));
+}
+
 QIcon AppIcon() {
     QIcon icon;
     for (int size : {16, 32, 48, 64}) {
         QImage img = canvas(size, size);
         QPainter p(&img);
-        p.setRenderHint(QPainter::Antialiasing);
-        const qreal s = size / 64.0;
-        QLinearGradient g(0, 0, 0, size);
-        g.setColorAt(0, kFrame.lighter(130));
-        g.setColorAt(1, kFrame);
-        p.setPen(Qt::NoPen);
-        p.setBrush(g);
-        p.drawRoundedRect(QRectF(1, 1, size - 2, size - 2), 12 * s, 12 * s);
-        thermometer(p, QRectF(12 * s, 10 * s, 18 * s, 44 * s), Qt::white);
-        drop(p, QRectF(34 * s, 24 * s, 18 * s, 26 * s), QColor(150, 220, 255));
+        PaintAppIcon(p, size);
         p.end();
         icon.addPixmap(QPixmap::fromImage(img));
     }

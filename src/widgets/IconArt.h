@@ -3,6 +3,8 @@
 #include <QIcon>
 #include <QPixmap>
 
+class QPainter;
+
 namespace vth::art {
 
 // The program's own pictures, drawn in code so the tree carries no image files.
@@ -23,5 +25,7 @@ QPixmap ExitButton();
 QPixmap PageArrow(bool next);
 // Window icon: a thermometer and a drop on a rounded square.
 QIcon AppIcon();
+// The same drawing on any device (a PNG or SVG of the desktop entry), `size` wide.
+void PaintAppIcon(QPainter& p, qreal size);
 
 }  // namespace vth::art

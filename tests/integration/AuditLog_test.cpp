@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "db/DbHandleKeeper.h"
@@ -26,12 +27,19 @@
 #include "support/RecordingNotifier.h"
 #include "support/TempDir.h"
 #include "support/TestDatabase.h"
+#include "support/WaitUntil.h"
 
 using namespace vth;
 
 namespace {
 
 constexpr std::time_t kNow = 1462062600;  // 2016-05-01, local time depends on the zone
+
+std::string thisHost() {
+    char name[256] = {};
+    EXPECT_EQ(::gethostname(name, sizeof name - 1), 0);
+    return name;
+}
 
 AuditEntry entryNo(int64_t i) {
     AuditEntry e;
@@ -114,6 +122,7 @@ TEST_F(AuditLogTest, RowsAreNumberedLinkedAndKeepWhatTheySay) {
         EXPECT_EQ(r.prevHash, prev);
         EXPECT_EQ(r.hash.size(), 64u);
         EXPECT_EQ(r.hash.find_first_not_of("0123456789abcdef"), std::string::npos);
+        EXPECT_EQ(r.station, thisHost());
         EXPECT_EQ(r.hash, AuditHash(r));
         prev = r.hash;
     }
@@ -135,6 +144,8 @@ TEST_F(AuditLogTest, HashCoversEveryColumnButItself) {
         {"new value", [](AuditRow& r) { r.entry.newValue += " "; }},
         {"row count", [](AuditRow& r) { r.entry.rowCount = 0; }},
         {"previous hash", [](AuditRow& r) { r.prevHash[0] = '1'; }},
+        {"station", [](AuditRow& r) { r.station += "2"; }},
+        {"station blanked", [](AuditRow& r) { r.station.clear(); }},
         // Text moved from one field to the next must not hash alike.
         {"field boundary",
          [](AuditRow& r) {
@@ -174,7 +185,7 @@ TEST_F(AuditLogTest, CheckNamesTheFirstRowWhereTheChainBreaks) {
             db.Execute(sql::kInsertAuditRow,
                        {f.seq, f.time, std::int64_t{f.entry.userLevel}, f.account, f.entry.action,
                         std::int64_t{f.entry.pointId}, f.entry.saveTime, f.entry.oldValue,
-                        f.entry.newValue, f.entry.rowCount, f.prevHash, f.hash})
+                        f.entry.newValue, f.entry.rowCount, f.prevHash, f.hash, f.station})
                 .isNull());
     };
     // Rows 6... move one up, making room for a row 6 that was never appended.
@@ -191,6 +202,10 @@ TEST_F(AuditLogTest, CheckNamesTheFirstRowWhereTheChainBreaks) {
              outside("UPDATE Audit_Log SET Account = '高级管理员' WHERE Seq = 3");
          },
          3},
+        {"a row's station renamed",
+         [](auto&) { outside("UPDATE Audit_Log SET Station = 'elsewhere' WHERE Seq = 4"); }, 4},
+        {"a row's station blanked as if written before stations were named",
+         [](auto&) { outside("UPDATE Audit_Log SET Station = '' WHERE Seq = 3"); }, 3},
         {"a row's level changed to a number of another kind",
          [](auto&) { outside("UPDATE Audit_Log SET UserLevel = 1.5 WHERE Seq = 2"); }, 2},
         {"a row changed and its hash made to fit: the next row no longer links",
@@ -357,7 +372,7 @@ TEST_F(AuditLogTest, SecondWriterOfTheSameRowNumberIsRefused) {
                              {stale.seq, stale.time, std::int64_t{stale.entry.userLevel},
                               stale.account, stale.entry.action, std::int64_t{stale.entry.pointId},
                               stale.entry.saveTime, stale.entry.oldValue, stale.entry.newValue,
-                              stale.entry.rowCount, stale.prevHash, stale.hash})
+                              stale.entry.rowCount, stale.prevHash, stale.hash, stale.station})
                     .isNull());
     other.Close();
     EXPECT_FALSE(check().brokenAt);
@@ -455,6 +470,157 @@ TEST(AuditSchema, NewDatabaseFilesComeWithTheTrailAndTheMarker) {
     const auto tables = test::tableNames(MainDbPath());
     EXPECT_NE(std::find(tables.begin(), tables.end(), "Audit_Log"), tables.end());
     CloseIdleDbHandles();
+}
+
+// A trail written before rows named their station: the column is added, the old rows
+// still verify, and new rows name this station.
+TEST_F(AuditLogTest, TrailWithoutStationsGainsTheColumnAndKeepsItsChain) {
+    CloseIdleDbHandles();
+    outside("DROP TABLE Audit_Log");
+    outside("CREATE TABLE Audit_Log (Seq INTEGER PRIMARY KEY, LogTime TEXT NOT NULL, "
+            "UserLevel INTEGER NOT NULL, Account TEXT NOT NULL, Action TEXT NOT NULL, "
+            "PointID INTEGER NOT NULL, SaveTime TEXT NOT NULL, OldValue TEXT NOT NULL, "
+            "NewValue TEXT NOT NULL, RowCount INTEGER NOT NULL, PrevHash TEXT NOT NULL, "
+            "Hash TEXT NOT NULL)");
+    std::string prev(64, '0');
+    for (int64_t seq = 1; seq <= 2; ++seq) {
+        AuditRow old;
+        old.seq = seq;
+        old.time = SaveTimeText(kNow + seq);
+        old.account = kAccountNames[0];
+        old.entry = entryNo(seq);
+        old.entry.userLevel = 0;
+        old.prevHash = prev;
+        old.hash = AuditHash(old);  // no station: hashed as such rows always were
+        prev = old.hash;
+        outside("INSERT INTO Audit_Log VALUES (" + std::to_string(seq) + ", '" + old.time +
+                "', 0, '" + old.account + "', '" + old.entry.action + "', " +
+                std::to_string(old.entry.pointId) + ", '" + old.entry.saveTime + "', '" +
+                old.entry.oldValue + "', '" + old.entry.newValue + "', " +
+                std::to_string(old.entry.rowCount) + ", '" + old.prevHash + "', '" + old.hash +
+                "')");
+    }
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);  // the second start finds the column in place
+        DbSession s;
+        ASSERT_TRUE(s.ok());
+        ASSERT_TRUE(EnsureAuditSchema(s.db()));
+    }
+    EXPECT_FALSE(check().brokenAt);
+    appendRows(1);
+    const auto rows = allRows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].station, "");
+    EXPECT_EQ(rows[1].station, "");
+    EXPECT_EQ(rows[2].station, thisHost());
+    EXPECT_EQ(rows[2].prevHash, prev);
+    EXPECT_FALSE(check().brokenAt);
+}
+
+// Several stations appending to one database: every append succeeds and the trail stays
+// one chain, numbered without gaps or repeats.
+class AuditWriters : public ::testing::TestWithParam<test::Engine> {
+protected:
+    void SetUp() override {
+        std::string reason;
+        if (!test::installMainDatabase(GetParam(), reason))
+            GTEST_SKIP() << reason;
+    }
+    void TearDown() override {
+        CloseIdleDbHandles();
+        test::forgetMainDatabase();
+    }
+
+    static bool connect(CAdoConnection& db) {
+        return db.ConnectAccess(MainDbLocation(), "") && db.SetConnectTimeOut(0);
+    }
+
+    test::TempDir dir{true};
+};
+
+TEST_P(AuditWriters, ConcurrentAppendsKeepOneUnbrokenChain) {
+    constexpr int kWriters = 3;
+    constexpr int kEach = 40;
+    std::vector<int> failures(kWriters, 0);
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        writers.emplace_back([w, &failures] {
+            CAdoConnection db;
+            if (!connect(db)) {
+                failures[static_cast<std::size_t>(w)] = kEach;
+                return;
+            }
+            for (int i = 0; i < kEach; ++i) {
+                const bool ok = !db.Execute(sql::kBegin).isNull() &&
+                                AppendAudit(db, entryNo(w * kEach + i), kNow + i) &&
+                                !db.Execute(sql::kCommit).isNull();
+                if (!ok) {
+                    db.Execute(sql::kRollback);
+                    ++failures[static_cast<std::size_t>(w)];
+                }
+            }
+        });
+    }
+    for (auto& t : writers) t.join();
+    EXPECT_EQ(failures, std::vector<int>(kWriters, 0));
+    CAdoConnection db;
+    ASSERT_TRUE(connect(db));
+    const auto rows = ReadAuditRows(db, "", "9999-12-31 23:59:59");
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(kWriters * kEach));
+    for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].seq, int64_t(i) + 1);
+    const AuditCheck found = CheckAuditChain(db);
+    EXPECT_TRUE(found.readable);
+    EXPECT_FALSE(found.brokenAt);
+}
+
+std::string engineLabel(const ::testing::TestParamInfo<test::Engine>& info) {
+    return test::engineName(info.param);
+}
+INSTANTIATE_TEST_SUITE_P(Engines, AuditWriters,
+                         ::testing::Values(test::Engine::File, test::Engine::Server), engineLabel);
+
+// On the server a second station's append waits for the first one's transaction, then
+// links to the row it committed (without the wait it would read the same end of the chain
+// and its row number would be refused).
+TEST(AuditServer, AnAppendWaitsForTheTransactionHoldingTheChainsEnd) {
+    test::TempDir dir(true);
+    std::string reason;
+    if (!test::installMainDatabase(test::Engine::Server, reason))
+        GTEST_SKIP() << reason;
+    CAdoConnection first;
+    CAdoConnection second;
+    CAdoConnection watcher;
+    for (CAdoConnection* db : {&first, &second, &watcher})
+        ASSERT_TRUE(db->ConnectAccess(MainDbLocation(), ""));
+    ASSERT_TRUE(second.SetConnectTimeOut(0));
+    ASSERT_FALSE(first.Execute(sql::kBegin).isNull());
+    ASSERT_TRUE(AppendAudit(first, entryNo(1), kNow));
+
+    bool secondAppended = false;
+    std::thread other([&] {
+        secondAppended = !second.Execute(sql::kBegin).isNull() &&
+                         AppendAudit(second, entryNo(2), kNow + 1) &&
+                         !second.Execute(sql::kCommit).isNull();
+    });
+    // Commit only once the second station is seen waiting for the lock.
+    const bool waiting = test::waitUntil([&] {
+        const Recordset rs = watcher.Execute(
+            "SELECT COUNT(*) AS Waiting FROM pg_locks WHERE locktype = 'advisory' AND NOT granted");
+        return !rs.isNull() && !rs.isEOF() && rs.getInt("Waiting") == 1;
+    });
+    EXPECT_TRUE(waiting);
+    EXPECT_FALSE(first.Execute(sql::kCommit).isNull());
+    other.join();
+    EXPECT_TRUE(secondAppended);
+
+    const auto rows = ReadAuditRows(watcher, "", "9999-12-31 23:59:59");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].entry.newValue, entryNo(1).newValue);
+    EXPECT_EQ(rows[1].entry.newValue, entryNo(2).newValue);
+    EXPECT_EQ(rows[1].prevHash, rows[0].hash);
+    EXPECT_FALSE(CheckAuditChain(watcher).brokenAt);
+    for (CAdoConnection* db : {&first, &second, &watcher}) db->Close();
+    test::forgetMainDatabase();
 }
 
 TEST_F(AuditLogTest, StartUpReportsABreakAndStillRecordsTheStart) {

@@ -64,26 +64,53 @@ TEST(Headless, KilledInTheMiddleOfACollectionLosesNoRecordAndStoresNoneTwice) {
     const auto partial = test::readSamples("./THDataBase.mdb").size();
     EXPECT_GT(partial, 100u);
     EXPECT_LT(partial, 390u);
-
-    test::ChildProcess second(VTH_RECORDER_BIN, {"--headless"});
-    ASSERT_TRUE(second.waitForLine("history: 400 of 400", 30s)) << second.output();
-    second.signal(SIGTERM);
-    EXPECT_EQ(second.wait(3s), 0);
-
-    std::vector<test::SampleRow> want;
-    for (const auto& r : log) {
-        const double t = r.temp / 10.0, h = r.rh / 10.0;
-        if (r.stamp == kNoTimeStamp || t < -40 || t > 125 || h < 0 || h > 100)
-            continue;
-        want.push_back({1, formatLocalTime(nodeTimeToTimeT(r.stamp)), t, h});
-    }
-    for (const std::string& file : {std::string("./THDataBase.mdb"), BackupDbPath()}) {
+    // The rows records 1..last should give, skipping the invalid ones.
+    const auto expected = [&](std::size_t last) {
+        std::vector<test::SampleRow> want;
+        for (std::size_t i = 0; i < last; ++i) {
+            const NodeRecord& r = log[i];
+            const double t = r.temp / 10.0, h = r.rh / 10.0;
+            if (r.stamp == kNoTimeStamp || t < -40 || t > 125 || h < 0 || h > 100)
+                continue;
+            want.push_back({1, formatLocalTime(nodeTimeToTimeT(r.stamp)), t, h});
+        }
+        return want;
+    };
+    const auto expectRows = [](const std::string& file, const std::vector<test::SampleRow>& want) {
         const auto got = test::readSamples(file);
         ASSERT_EQ(got.size(), want.size()) << file;
         for (std::size_t i = 0; i < got.size(); ++i) {
             EXPECT_EQ(got[i].saveTime, want[i].saveTime) << file << " row " << i;
             EXPECT_NEAR(got[i].temperature, want[i].temperature, 1e-9);
         }
+    };
+
+    // Stopped by a service manager in the middle: out within 2 s, and the position names
+    // the last record whose row is stored, in both files.
+    {
+        test::ChildProcess second(VTH_RECORDER_BIN, {"--headless"});
+        uint64_t asked = 0;
+        sim.withNode([&](NodeSim& n) { asked = n.requestCount(0x19); });
+        ASSERT_TRUE(sim.waitFor([&](const NodeSim& n) { return n.requestCount(0x19) >= asked + 80; },
+                                20000))
+            << second.output();
+        const auto t0 = std::chrono::steady_clock::now();
+        second.signal(SIGTERM);
+        EXPECT_EQ(second.wait(3s), 0) << second.output();
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, 2s);
     }
+    const std::size_t position =
+        std::stoul(test::readPointColumn("./THDataBase.mdb", 1, "NowSyncDataID"));
+    EXPECT_GT(position, partial);
+    EXPECT_LT(position, 400u);
+    expectRows("./THDataBase.mdb", expected(position));
+    expectRows(BackupDbPath(), expected(position));
+
+    test::ChildProcess third(VTH_RECORDER_BIN, {"--headless"});
+    ASSERT_TRUE(third.waitForLine("history: 400 of 400", 30s)) << third.output();
+    third.signal(SIGTERM);
+    EXPECT_EQ(third.wait(3s), 0);
+    expectRows("./THDataBase.mdb", expected(400));
+    expectRows(BackupDbPath(), expected(400));
     EXPECT_EQ(test::readPointColumn("./THDataBase.mdb", 1, "NowSyncDataID"), "400");
 }

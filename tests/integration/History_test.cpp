@@ -13,6 +13,7 @@
 #include "db/NodeStore.h"
 #include "link/NodeFrame.h"
 #include "support/ManualClock.h"
+#include "support/PgCluster.h"
 #include "support/RecordingNotifier.h"
 #include "support/TempDir.h"
 #include "support/TestDatabase.h"
@@ -24,15 +25,18 @@ using test::waitUntil;
 
 namespace {
 
-class HistoryTest : public ::testing::Test {
+class HistoryTest : public ::testing::TestWithParam<test::Engine> {
 protected:
     void SetUp() override {
-        test::makeInstalledDatabase();
+        std::string reason;
+        if (!test::installMainDatabase(GetParam(), reason))
+            GTEST_SKIP() << reason;
         ASSERT_TRUE(sim.start());
     }
     void TearDown() override {
         if (app)
             app->Shutdown();
+        test::forgetMainDatabase();
     }
 
     void start(bool autoSync, bool clearAfter, uint32_t synced = 0,
@@ -62,7 +66,7 @@ protected:
         sim.withNode([&](NodeSim& n) { c = n.requestCount(code); });
         return c;
     }
-    std::string position() { return test::readPointColumn(MainDbPath(), 1, "NowSyncDataID"); }
+    std::string position() { return test::readPointColumn(MainDbLocation(), 1, "NowSyncDataID"); }
 
     // The rows records first..last of the node's log should give, skipping invalid ones.
     static std::vector<test::SampleRow> expected(const std::vector<NodeRecord>& log,
@@ -97,13 +101,13 @@ protected:
 
 }  // namespace
 
-TEST_F(HistoryTest, CollectsFromTheStoredPositionIntoBothDatabasesThenClearsTheLog) {
+TEST_P(HistoryTest, CollectsFromTheStoredPositionIntoBothDatabasesThenClearsTheLog) {
     sim.withNode([](NodeSim& n) { n.generateLog(100); });
     const auto nodeLog = log();
     start(true, true, 40);
     ASSERT_TRUE(waitUntil([&] { return heard(cmd::kClearRecords) == 1 && position() == "0"; }, 20s));
     const auto want = expected(nodeLog, 41, 100);
-    expectSameRows(test::readSamples(MainDbPath()), want);
+    expectSameRows(test::readSamples(MainDbLocation()), want);
     expectSameRows(test::readSamples(BackupDbPath()), want);
     EXPECT_EQ(heard(cmd::kReadRecord), 60u);
     EXPECT_TRUE(log().empty());
@@ -111,13 +115,13 @@ TEST_F(HistoryTest, CollectsFromTheStoredPositionIntoBothDatabasesThenClearsTheL
     EXPECT_TRUE(notifier.messages().empty());
 }
 
-TEST_F(HistoryTest, InvalidRecordsAreSkippedAndThePositionStaysOnTheLastStored) {
+TEST_P(HistoryTest, InvalidRecordsAreSkippedAndThePositionStaysOnTheLastStored) {
     sim.withNode([](NodeSim& n) { n.generateLog(24, 5); });  // 5, 10, 15, 20 spoiled
     const auto nodeLog = log();
     start(true, false);
     ASSERT_TRUE(waitUntil([&] { return heard(cmd::kReadRecord) == 24 && app->replies().history().syncing == 0; }, 20s));
-    expectSameRows(test::readSamples(MainDbPath()), expected(nodeLog, 1, 24));
-    EXPECT_EQ(test::readSamples(MainDbPath()).size(), 20u);
+    expectSameRows(test::readSamples(MainDbLocation()), expected(nodeLog, 1, 24));
+    EXPECT_EQ(test::readSamples(MainDbLocation()).size(), 20u);
     EXPECT_EQ(position(), "24");
     EXPECT_EQ(heard(cmd::kClearRecords), 0u);
     // A finished collection leaves nothing to start by hand.
@@ -125,49 +129,49 @@ TEST_F(HistoryTest, InvalidRecordsAreSkippedAndThePositionStaysOnTheLastStored) 
     EXPECT_TRUE(notifier.waitForMessage("所有数据已经同步完成！"));
 }
 
-TEST_F(HistoryTest, WithoutAutomaticCollectionOnlyTheOperatorStartsIt) {
+TEST_P(HistoryTest, WithoutAutomaticCollectionOnlyTheOperatorStartsIt) {
     sim.withNode([](NodeSim& n) { n.generateLog(10); });
     start(false, false);
     ASSERT_TRUE(waitUntil([&] { return heard(cmd::kReadRecordCount) == 1; }));
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(heard(cmd::kReadRecord), 0u);
-    EXPECT_TRUE(test::readSamples(MainDbPath()).empty());
+    EXPECT_TRUE(test::readSamples(MainDbLocation()).empty());
     ASSERT_TRUE(waitUntil([&] { return app->replies().history().recordCount == 10; }));
     EXPECT_EQ(app->replies().StartHistorySync(), NodeReplies::SyncStart::Started);
     ASSERT_TRUE(waitUntil([&] { return position() == "10"; }, 10s));
-    EXPECT_EQ(test::readSamples(MainDbPath()).size(), 10u);
+    EXPECT_EQ(test::readSamples(MainDbLocation()).size(), 10u);
 }
 
-TEST_F(HistoryTest, EmptyNodeLogResetsAStoredPosition) {
+TEST_P(HistoryTest, EmptyNodeLogResetsAStoredPosition) {
     start(true, true, 57);
     ASSERT_TRUE(waitUntil([&] { return position() == "0"; }));
     EXPECT_EQ(heard(cmd::kReadRecord), 0u);
 }
 
-TEST_F(HistoryTest, ConfirmedLimitWriteIsReadBackAndStored) {
+TEST_P(HistoryTest, ConfirmedLimitWriteIsReadBackAndStored) {
     start(false, false);
     ASSERT_TRUE(waitUntil([&] { return app->points()[0].LinkState == kOnline; }));
     app->link().SetTempLimits(1, 25.3f, -10.05f);
-    ASSERT_TRUE(waitUntil([&] { return test::readPointColumn(MainDbPath(), 1, "TempWarnUp") == "25.2"; }));
-    EXPECT_EQ(test::readPointColumn(MainDbPath(), 1, "TempWarnLow"), "-10.0");
+    ASSERT_TRUE(waitUntil([&] { return test::readPointColumn(MainDbLocation(), 1, "TempWarnUp") == "25.2"; }));
+    EXPECT_EQ(test::readPointColumn(MainDbLocation(), 1, "TempWarnLow"), "-10.0");
     EXPECT_FLOAT_EQ(app->points()[0].TempWarnUp, 25.2f);
     EXPECT_FLOAT_EQ(app->points()[0].TempWarnLow, -10.0f);
 }
 
-TEST_F(HistoryTest, RefusedWritesShowTheirMessages) {
+TEST_P(HistoryTest, RefusedWritesShowTheirMessages) {
     start(false, false);
     // The node's own limit, read and stored after identification.
-    ASSERT_TRUE(waitUntil([&] { return test::readPointColumn(MainDbPath(), 1, "TempWarnUp") == "35.0"; }));
+    ASSERT_TRUE(waitUntil([&] { return test::readPointColumn(MainDbLocation(), 1, "TempWarnUp") == "35.0"; }));
     sim.setRefuseWrites(true);
     app->link().SetTempLimits(1, 30.0f, 10.0f);
     app->link().SetNormalInterval(1, 600);
     EXPECT_TRUE(notifier.waitForMessage("设置节点温度报警上下限失败，请重新设置！"));
     EXPECT_TRUE(notifier.waitForMessage("设置正常态存储时间间隔失败，请重新设置！"));
-    EXPECT_EQ(test::readPointColumn(MainDbPath(), 1, "TempWarnUp"), "35.0");
+    EXPECT_EQ(test::readPointColumn(MainDbLocation(), 1, "TempWarnUp"), "35.0");
     EXPECT_FLOAT_EQ(app->points()[0].TempWarnUp, 35.0f);
 }
 
-TEST_F(HistoryTest, IntervalsReadBackIntoTheSettings) {
+TEST_P(HistoryTest, IntervalsReadBackIntoTheSettings) {
     start(false, false);
     ASSERT_TRUE(waitUntil([&] { return app->points()[0].LinkState == kOnline; }));
     app->link().SetNormalInterval(1, 90061);
@@ -176,7 +180,7 @@ TEST_F(HistoryTest, IntervalsReadBackIntoTheSettings) {
     EXPECT_EQ(app->settings().NormalInterval.seconds, 1);
 }
 
-TEST_F(HistoryTest, NodeIdChangeDropsQueuedRequestsAndIdentifiesAgain) {
+TEST_P(HistoryTest, NodeIdChangeDropsQueuedRequestsAndIdentifiesAgain) {
     start(false, false);
     ASSERT_TRUE(waitUntil([&] { return app->points()[0].LinkState == kOnline; }));
     const auto idents = heard(cmd::kIdentify);
@@ -186,7 +190,7 @@ TEST_F(HistoryTest, NodeIdChangeDropsQueuedRequestsAndIdentifiesAgain) {
     ASSERT_TRUE(waitUntil([&] { return app->points()[8].LinkState == kOnline; }));
 }
 
-TEST_F(HistoryTest, APassingLockPausesTheCollectionWhichResumesByItself) {
+TEST_P(HistoryTest, APassingLockPausesTheCollectionWhichResumesByItself) {
     // A backup program held the main file for 25 s: before, 0 of 300 records had been
     // collected 35 s after the lock ended. Now it is retried every 10 s, said once.
     sim.withNode([](NodeSim& n) { n.generateLog(30); });
@@ -194,8 +198,12 @@ TEST_F(HistoryTest, APassingLockPausesTheCollectionWhichResumesByItself) {
     start(false, false, 0, clock);
     ASSERT_TRUE(waitUntil([&] { return app->replies().history().recordCount == 30; }));
     CAdoConnection other;
-    ASSERT_TRUE(other.ConnectAccess(MainDbPath(), ""));
+    ASSERT_TRUE(other.ConnectAccess(MainDbLocation(), ""));
     ASSERT_FALSE(other.Execute("BEGIN IMMEDIATE").isNull());
+    // A server takes no lock at BEGIN; another program holding the table does.
+    if (GetParam() == test::Engine::Server) {
+        ASSERT_FALSE(other.Execute("LOCK TABLE TH_Data IN ACCESS EXCLUSIVE MODE").isNull());
+    }
     EXPECT_EQ(app->replies().StartHistorySync(), NodeReplies::SyncStart::Started);
     ASSERT_TRUE(waitUntil([&] { return notifier.conditionActive(Condition::StorageFailing); }, 10s))
         << heard(cmd::kReadRecord) << " " << app->replies().history().syncedCount;
@@ -214,14 +222,14 @@ TEST_F(HistoryTest, APassingLockPausesTheCollectionWhichResumesByItself) {
     clock.advance(10s);
     ASSERT_TRUE(waitUntil([&] { return position() == "30"; }, 15s));
     app->replies().flushStorage();
-    expectSameRows(test::readSamples(MainDbPath()), expected(nodeLog, 1, 30));
+    expectSameRows(test::readSamples(MainDbLocation()), expected(nodeLog, 1, 30));
     expectSameRows(test::readSamples(BackupDbPath()), expected(nodeLog, 1, 30));
     EXPECT_EQ(notifier.conditionEvents(),
               (std::vector<std::string>{"raise: 写入历史温湿度数据时错误！", "clear: 历史数据写入已恢复"}));
     EXPECT_TRUE(notifier.messages().empty());
 }
 
-TEST_F(HistoryTest, APositionThatCannotBeReadStopsTheCollectionInsteadOfStartingOver) {
+TEST_P(HistoryTest, APositionThatCannotBeReadStopsTheCollectionInsteadOfStartingOver) {
     // Reading NowSyncDataID gave 0 on a failed SELECT, and every record was stored again.
     sim.withNode([](NodeSim& n) { n.generateLog(10); });
     start(true, false, 4);
@@ -229,7 +237,7 @@ TEST_F(HistoryTest, APositionThatCannotBeReadStopsTheCollectionInsteadOfStarting
     app->Shutdown();
     {
         CAdoConnection db;
-        ASSERT_TRUE(db.ConnectAccess(MainDbPath(), ""));
+        ASSERT_TRUE(db.ConnectAccess(MainDbLocation(), ""));
         ASSERT_FALSE(db.Execute("ALTER TABLE Monitor_ID RENAME TO Monitor_ID_away").isNull());
     }
     sim.withNode([](NodeSim& n) { n.generateLog(12); });
@@ -239,10 +247,10 @@ TEST_F(HistoryTest, APositionThatCannotBeReadStopsTheCollectionInsteadOfStarting
     ASSERT_TRUE(waitUntil([&] { return notifier.conditionActive(Condition::StorageFailing); }, 10s));
     ASSERT_TRUE(waitUntil([&] { return app->replies().history().recordCount == 12; }));
     EXPECT_EQ(heard(cmd::kReadRecord), readsBefore);
-    EXPECT_EQ(test::readSamples(MainDbPath()).size(), 6u);
+    EXPECT_EQ(test::readSamples(MainDbLocation()).size(), 6u);
 }
 
-TEST_F(HistoryTest, AnUnwritableBackupIsOneLastingStateNotALinePerRecord) {
+TEST_P(HistoryTest, AnUnwritableBackupIsOneLastingStateNotALinePerRecord) {
     sim.withNode([](NodeSim& n) { n.generateLog(5); });
     start(true, false);
     ASSERT_TRUE(waitUntil([&] { return position() == "5"; }, 10s));
@@ -264,7 +272,7 @@ TEST_F(HistoryTest, AnUnwritableBackupIsOneLastingStateNotALinePerRecord) {
     app->replies().flushStorage();
     EXPECT_EQ(notifier.conditionEvents(),
               (std::vector<std::string>{"raise: 备份数据库无法写入：" + BackupDbPath()}));
-    EXPECT_EQ(test::readSamples(MainDbPath()).size(), 10u);
+    EXPECT_EQ(test::readSamples(MainDbLocation()).size(), 10u);
     std::filesystem::remove(BackupDbPath());
     moveBackup(away, BackupDbPath());
     sim.withNode([](NodeSim& n) { n.appendRecord({n.nodeStamp() + 600, 215, 500}); });
@@ -273,6 +281,79 @@ TEST_F(HistoryTest, AnUnwritableBackupIsOneLastingStateNotALinePerRecord) {
     app->replies().flushStorage();
     EXPECT_EQ(notifier.conditionEvents().back(), "clear: 备份数据库已恢复写入");
     // The rows it missed were caught up before the next record came.
-    expectSameRows(test::readSamples(BackupDbPath()), test::readSamples(MainDbPath()));
+    expectSameRows(test::readSamples(BackupDbPath()), test::readSamples(MainDbLocation()));
     EXPECT_EQ(test::readSamples(BackupDbPath()).size(), 11u);
 }
+
+namespace {
+
+// The central server is restarted if a test leaves it stopped, so later tests find it.
+struct ServerBackOnExit {
+    test::PgCluster& cluster;
+    bool stopped = false;
+    ~ServerBackOnExit() {
+        if (stopped)
+            cluster.start();
+    }
+};
+
+using HistoryOnServer = HistoryTest;
+
+}  // namespace
+
+TEST_P(HistoryOnServer, AServerStoppedWhileCollectingIsSaidOnceAndCollectionResumesWhenBack) {
+    test::PgCluster* cluster = test::PgCluster::shared();
+    ASSERT_NE(cluster, nullptr);
+    sim.withNode([](NodeSim& n) { n.generateLog(30); });
+    const auto nodeLog = log();
+    start(false, false, 0, clock);
+    ASSERT_TRUE(waitUntil([&] { return app->replies().history().recordCount == 30; }));
+    app->replies().flushStorage();  // the stored position has been read
+    ServerBackOnExit guard{*cluster};
+    ASSERT_TRUE(cluster->stop());
+    guard.stopped = true;
+    EXPECT_EQ(app->replies().StartHistorySync(), NodeReplies::SyncStart::Started);
+    ASSERT_TRUE(waitUntil([&] { return notifier.conditionActive(Condition::StorageFailing); }, 10s));
+    ASSERT_TRUE(waitUntil([&] { return app->replies().storage().timerSet(); }, 10s));
+    // Live values go on while nothing can be stored.
+    LiveModel steady;
+    steady.baseTemp = 31.4;
+    steady.tempSwing = 0;
+    steady.noise = 0;
+    sim.withNode([&](NodeSim& n) { n.setLiveModel(steady); });
+    // The poller runs on the test's clock: steps short of the 10 s retry.
+    const auto steadyShown = [&] { return std::fabs(app->points()[0].Temp - 31.4f) < 0.01f; };
+    for (int step = 0; step < 100 && !steadyShown(); ++step) {
+        clock.advance(50ms);
+        waitUntil(steadyShown, 100ms);
+    }
+    ASSERT_TRUE(steadyShown());
+    app->replies().flushStorage();
+    EXPECT_EQ(app->replies().history().syncedCount, 0u);
+    ASSERT_TRUE(app->replies().storage().timerSet());
+
+    ASSERT_TRUE(cluster->start());
+    guard.stopped = false;
+    clock.advance(10s);
+    ASSERT_TRUE(waitUntil([&] { return position() == "30"; }, 15s));
+    app->replies().flushStorage();
+    expectSameRows(test::readSamples(MainDbLocation()), expected(nodeLog, 1, 30));
+    expectSameRows(test::readSamples(BackupDbPath()), expected(nodeLog, 1, 30));
+    EXPECT_EQ(notifier.conditionEvents(),
+              (std::vector<std::string>{"raise: 写入历史温湿度数据时错误！", "clear: 历史数据写入已恢复"}));
+    EXPECT_TRUE(notifier.messages().empty());
+}
+
+namespace {
+
+std::string engineLabel(const ::testing::TestParamInfo<test::Engine>& info) {
+    return test::engineName(info.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, HistoryTest,
+                         ::testing::Values(test::Engine::File, test::Engine::Server), engineLabel);
+// Only a server can be stopped under a running recorder.
+INSTANTIATE_TEST_SUITE_P(Engines, HistoryOnServer, ::testing::Values(test::Engine::Server),
+                         engineLabel);
+
+}  // namespace

@@ -1,4 +1,5 @@
-// The records pages' queries on a real database file, read by their worker in chunks.
+// The records pages' queries on a real database, the file and the server alike, read by
+// their worker in chunks.
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -13,6 +14,7 @@
 #include "records/RecordQuery.h"
 #include "records/RecordQueryRunner.h"
 #include "support/DbLockProbe.h"
+#include "support/PgCluster.h"
 #include "support/RecordRowsFixture.h"
 #include "support/TempDir.h"
 #include "support/TestDatabase.h"
@@ -24,12 +26,17 @@ namespace {
 
 using Runner = RecordQueryRunner<DataRecordRow>;
 
-class RecordQueries : public ::testing::Test {
+class RecordQueries : public ::testing::TestWithParam<test::Engine> {
 protected:
-    void SetUp() override { test::makeInstalledDatabase(); }
+    void SetUp() override {
+        std::string reason;
+        if (!test::installMainDatabase(GetParam(), reason))
+            GTEST_SKIP() << reason;
+    }
     void TearDown() override {
         MainConnection().Close();
         CloseIdleDbHandles();
+        test::forgetMainDatabase();
         ::unsetenv("VORN_BACKUP_ROOT");
     }
 
@@ -63,7 +70,7 @@ QueryRequest several(std::vector<int> ids, bool allTime) {
 
 }  // namespace
 
-TEST_F(RecordQueries, SeveralPointsListExactlyTheCheckedIdsInRangeBothEndsIncluded) {
+TEST_P(RecordQueries, SeveralPointsListExactlyTheCheckedIdsInRangeBothEndsIncluded) {
     test::insertSamples({
         {3, "2016-05-01 08:00:00", 20.0, 50.0}, {1, "2016-05-01 09:00:00", 20.0, 50.0},
         {1, "2016-05-01 07:59:59", 20.0, 50.0}, {2, "2016-05-01 08:30:00", 20.0, 50.0},
@@ -90,7 +97,7 @@ TEST_F(RecordQueries, SeveralPointsListExactlyTheCheckedIdsInRangeBothEndsInclud
                                         "3|2016-05-01 08:00:00"}));
 }
 
-TEST_F(RecordQueries, AlarmQueriesLeaveOutEveryIdNotListed) {
+TEST_P(RecordQueries, AlarmQueriesLeaveOutEveryIdNotListed) {
     test::insertAlarms({
         {0, "2016-05-01 08:10:00", "市电断电报警", 0, 0, ""},
         {1, "2016-05-01 08:20:00", "温度上限报警", 31.5, 50.0, "1.5/Normal"},
@@ -122,13 +129,18 @@ TEST_F(RecordQueries, AlarmQueriesLeaveOutEveryIdNotListed) {
               (std::vector<std::string>{"3|2016-05-01 07:00:00", "3|2016-05-01 08:40:00"}));
 }
 
-TEST_F(RecordQueries, DecodersReadValuesAndJudgeThemWithTheSnapshotsLimits) {
+TEST_P(RecordQueries, DecodersReadValuesAndJudgeThemWithTheSnapshotsLimits) {
     points->point(1).TempWarnUp = 30.0f;
     points->point(1).RHWarnLow = 20.0f;
     test::insertSamples({{1, "2016-05-01 08:00:00", 30.0, 20.1}});
-    ASSERT_TRUE(test::execOn("./THDataBase.mdb",
-                             "INSERT INTO TH_Data (ID, SaveTime, Temperature, RH) VALUES "
-                             "(1, 'garbled', 'abc', '12.5x')"));
+    // A server column holds numbers only; what reads back from the file's garbage is the
+    // same there.
+    ASSERT_TRUE(test::execOn(MainDbLocation(),
+                             GetParam() == test::Engine::File
+                                 ? "INSERT INTO TH_Data (ID, SaveTime, Temperature, RH) VALUES "
+                                   "(1, 'garbled', 'abc', '12.5x')"
+                                 : "INSERT INTO TH_Data (ID, SaveTime, Temperature, RH) VALUES "
+                                   "(1, 'garbled', 0, 12.5)"));
     DbSession s;
     ASSERT_TRUE(s.ok());
     DataRowDecoder decode(points);
@@ -210,7 +222,7 @@ protected:
 
 }  // namespace
 
-TEST_F(RecordRunner, ListsEveryRowInChunksAndEndsOnceWithTheTotal) {
+TEST_P(RecordRunner, ListsEveryRowInChunksAndEndsOnceWithTheTotal) {
     fill(12345);
     Runner runner([this] { ++wakes; }, 5000);
     const uint64_t g = runner.start(BuildDataQuery(several({1, 2, 3}, true)), DataRowDecoder(points));
@@ -239,7 +251,7 @@ TEST_F(RecordRunner, ListsEveryRowInChunksAndEndsOnceWithTheTotal) {
     EXPECT_TRUE(runner.idle());
 }
 
-TEST_F(RecordRunner, CancelStopsAtTheNextRow) {
+TEST_P(RecordRunner, CancelStopsAtTheNextRow) {
     fill(100);
     Gate gate;
     Runner runner([this] { ++wakes; }, 8);
@@ -253,7 +265,7 @@ TEST_F(RecordRunner, CancelStopsAtTheNextRow) {
     EXPECT_TRUE(test::dbLockFreeForOthers());
 }
 
-TEST_F(RecordRunner, ANewQueryStopsTheRunningOneAndOnlyItsRowsFollow) {
+TEST_P(RecordRunner, ANewQueryStopsTheRunningOneAndOnlyItsRowsFollow) {
     fill(100);
     Gate gate;
     Runner runner([this] { ++wakes; }, 1000);
@@ -278,9 +290,9 @@ TEST_F(RecordRunner, ANewQueryStopsTheRunningOneAndOnlyItsRowsFollow) {
     EXPECT_EQ(events.back().outcome, QueryOutcome::Complete);
 }
 
-TEST_F(RecordRunner, FailuresEndTheQueryWithTheirOutcomeAndNoRows) {
+TEST_P(RecordRunner, FailuresEndTheQueryWithTheirOutcomeAndNoRows) {
     Runner runner([this] { ++wakes; });
-    ASSERT_TRUE(test::execOn("./THDataBase.mdb", "DROP TABLE TH_Data"));
+    ASSERT_TRUE(test::execOn(MainDbLocation(), "DROP TABLE TH_Data"));
     uint64_t g = runner.start(BuildDataQuery(several({1}, true)), DataRowDecoder(points));
     auto events = eventsUntilEnd(runner, g);
     ASSERT_EQ(events.size(), 1u);
@@ -288,14 +300,17 @@ TEST_F(RecordRunner, FailuresEndTheQueryWithTheirOutcomeAndNoRows) {
     EXPECT_TRUE(events[0].rows.empty());
 
     CloseIdleDbHandles();
-    ASSERT_EQ(std::remove("THDataBase.mdb"), 0);
+    if (GetParam() == test::Engine::File)
+        ASSERT_EQ(std::remove("THDataBase.mdb"), 0);
+    else
+        ::setenv("VORN_DB_URL", test::PgCluster::shared()->uri("no_such_database").c_str(), 1);
     g = runner.start(BuildDataQuery(several({1}, true)), DataRowDecoder(points));
     events = eventsUntilEnd(runner, g);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].outcome, QueryOutcome::NoConnection);
 }
 
-TEST_F(RecordRunner, TheEndIsReportedOnlyAfterTheSessionClosed) {
+TEST_P(RecordRunner, TheEndIsReportedOnlyAfterTheSessionClosed) {
     fill(50);
     std::mutex m;
     std::vector<Runner::Event> taken;
@@ -325,7 +340,7 @@ TEST_F(RecordRunner, TheEndIsReportedOnlyAfterTheSessionClosed) {
     EXPECT_EQ(taken.back().total, 50u);
 }
 
-TEST_F(RecordRunner, CancelOfAWaitingQueryEndsItWithoutReadingIt) {
+TEST_P(RecordRunner, CancelOfAWaitingQueryEndsItWithoutReadingIt) {
     fill(30);
     Gate gate;
     Runner runner([this] { ++wakes; }, 1000);
@@ -347,3 +362,16 @@ TEST_F(RecordRunner, CancelOfAWaitingQueryEndsItWithoutReadingIt) {
     EXPECT_EQ(events.back().outcome, QueryOutcome::Cancelled);
     EXPECT_TRUE(test::waitUntil([&] { return runner.idle(); }));
 }
+
+namespace {
+
+std::string engineLabel(const ::testing::TestParamInfo<test::Engine>& info) {
+    return test::engineName(info.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, RecordQueries,
+                         ::testing::Values(test::Engine::File, test::Engine::Server), engineLabel);
+INSTANTIATE_TEST_SUITE_P(Engines, RecordRunner,
+                         ::testing::Values(test::Engine::File, test::Engine::Server), engineLabel);
+
+}  // namespace

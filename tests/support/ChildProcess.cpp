@@ -58,9 +58,10 @@ void ChildProcess::readAvailable(int timeoutMs) {
         m_output.append(buf, static_cast<std::size_t>(n));
 }
 
-bool ChildProcess::waitForLine(const std::string& text, std::chrono::milliseconds timeout) {
+bool ChildProcess::waitForLine(const std::string& text, std::chrono::milliseconds timeout,
+                               std::size_t from) {
     const auto end = std::chrono::steady_clock::now() + timeout;
-    while (m_output.find(text) == std::string::npos) {
+    while (m_output.find(text, from) == std::string::npos) {
         if (std::chrono::steady_clock::now() > end)
             return false;
         readAvailable(20);

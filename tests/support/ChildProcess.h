@@ -17,9 +17,11 @@ public:
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
-    // Reads output until a line containing `text` appears; false on time-out or exit.
+    // Reads output until a line containing `text` appears at or after byte `from` of the
+    // output; false on time-out or exit.
     bool waitForLine(const std::string& text,
-                     std::chrono::milliseconds timeout = std::chrono::seconds(10));
+                     std::chrono::milliseconds timeout = std::chrono::seconds(10),
+                     std::size_t from = 0);
     const std::string& output() const { return m_output; }
     void signal(int sig);
     // Exit status, or -1 when it had not ended within the time-out (it is then killed).

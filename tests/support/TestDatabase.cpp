@@ -11,6 +11,7 @@
 
 #include "db/CAdoConnection.h"
 #include "db/DbSchema.h"
+#include "support/PgCluster.h"
 
 namespace vth::test {
 
@@ -22,6 +23,39 @@ void makeInstalledDatabase(const std::string& backupRoot) {
         throw std::runtime_error("test database: " + error);
     std::filesystem::create_directories(backupRoot);
     ::setenv("VORN_BACKUP_ROOT", std::filesystem::absolute(backupRoot).c_str(), 1);
+}
+
+const char* engineName(Engine engine) {
+    return engine == Engine::File ? "File" : "Server";
+}
+
+bool installMainDatabase(Engine engine, std::string& skipReason, const std::string& backupRoot) {
+    ::unsetenv("VORN_DB_URL");
+    if (engine == Engine::File) {
+        makeInstalledDatabase(backupRoot);
+        return true;
+    }
+    PgCluster* cluster = PgCluster::shared();
+    if (!cluster) {
+        skipReason = PgCluster::unavailableReason();
+        return false;
+    }
+    const std::string url = cluster->createDatabase();
+    if (url.empty())
+        throw std::runtime_error("test server: no database could be created");
+    std::string error;
+    const std::map<std::string, std::string> passwords = {
+        {"普通用户", "user0"}, {"管理员", "admin1"}, {"高级管理员", "senior2"}};
+    if (!CreateServerDatabase(url, passwords, error))
+        throw std::runtime_error("test server database: " + error);
+    ::setenv("VORN_DB_URL", url.c_str(), 1);
+    std::filesystem::create_directories(backupRoot);
+    ::setenv("VORN_BACKUP_ROOT", std::filesystem::absolute(backupRoot).c_str(), 1);
+    return true;
+}
+
+void forgetMainDatabase() {
+    ::unsetenv("VORN_DB_URL");
 }
 
 std::vector<SampleRow> readSamples(const std::string& path) {

@@ -12,6 +12,18 @@ namespace vth::test {
 // are "user0", "admin1" and "senior2".
 void makeInstalledDatabase(const std::string& backupRoot = "./backup-root");
 
+// Where a test keeps the main database: the SQLite file, or a new database of its own on
+// the test cluster (PgCluster), named to the program by VORN_DB_URL.
+enum class Engine { File, Server };
+const char* engineName(Engine engine);
+
+// makeInstalledDatabase on `engine`. False when the server engine cannot run here, with
+// the reason to skip by. The backup stays a local file either way.
+bool installMainDatabase(Engine engine, std::string& skipReason,
+                         const std::string& backupRoot = "./backup-root");
+// Forgets the server database of the test (VORN_DB_URL).
+void forgetMainDatabase();
+
 struct SampleRow {
     int id;
     std::string saveTime;

@@ -505,20 +505,11 @@ TEST_F(DataRecordPage, EachSlideOutPresetsTheTimes) {
     }
 }
 
-TEST_F(DataRecordPage, LaterFunctionsSaySoAndRestoreIsForLevelTwo) {
+TEST_F(DataRecordPage, RestoreIsForLevelTwo) {
     open();
     EXPECT_FALSE(find<QPushButton>("btnRestore")->isVisibleTo(panel()));
     becomeLevel(2);
     EXPECT_TRUE(find<QPushButton>("btnRestore")->isVisibleTo(panel()));
-    for (const char* b : {"btnExport", "btnPrint", "btnRestore"}) {
-        find<QPushButton>(b)->click();
-        EXPECT_EQ(ops.messages().back().text, kComingLaterText) << b;
-    }
-    queryEverything();
-    const auto before = ops.messages().size();
-    EXPECT_TRUE(rightClick(0, "actImportExcel"));
-    ASSERT_EQ(ops.messages().size(), before + 1);
-    EXPECT_EQ(ops.messages().back().text, kComingLaterText);
 }
 
 TEST_F(DataRecordPage, AddDataOpensTheEntryDialogAndLeavesTheList) {

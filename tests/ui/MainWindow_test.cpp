@@ -32,10 +32,12 @@ class MainWindowTest : public test::UiFixture {};
 
 TEST_F(MainWindowTest, StartsWithoutDatabaseOrPicturesAndReportsEachOnce) {
     auto w = open();
-    // In start-up order: the two bars, the database files, the point table; the port's
-    // message is posted by the link and shown once the window thread is free.
+    // In start-up order: the two bars, the database files, the point table, the floor
+    // plans' placements; the port's message is posted by the link and shown once the
+    // window thread is free.
     const std::vector<std::string> want = {"加载按钮区域位图失败!", "加载状态栏区域位图失败!",
                                            "缺少数据库文件！", "加载ID数据时连接数据库失败！",
+                                           "初始化节点指针连接数据库错误!",
                                            "打开通信COM失败!\n/nonexistent/tty"};
     EXPECT_EQ(messageTexts(), want);
     EXPECT_EQ(w->windowTitle().toStdString(), "温湿度自动监测系统");

@@ -259,6 +259,7 @@ TEST(QtNotifier, LastingConditionsShowAsTheirKindAsks) {
         {Condition::PortLost, true, false, true, false},
         {Condition::StorageFailing, false, true, false, true},
         {Condition::BackupUnwritable, false, false, false, true},
+        {Condition::SmsModemDown, false, true, false, true},
     };
     const std::string raised = "出了问题";
     const std::string cleared = "已恢复";

@@ -113,4 +113,39 @@ TEST(ConsoleNotifier, ConcurrentRaisesPrintOneLine) {
     EXPECT_EQ(console.lines(), (Lines{"condition: 数据保存失败"}));
 }
 
+TEST(ConsoleNotifier, AlarmStartsAndEndsAreLinesRepeatsAndAcknowledgementsAreNot) {
+    Console console;
+    ASSERT_TRUE(console.ok());
+    AlarmNotice limit;
+    limit.pointId = 7;
+    limit.pointName = "冷库一";
+    limit.event = "温度上限报警";
+    limit.deviation = "1.5/Normal";
+    limit.temperature = 31.5f;
+    limit.humidity = 50.0f;
+    AlarmNotice comm;
+    comm.pointId = 7;
+    comm.pointName = "冷库一";
+    comm.kind = AlarmKind::CommFault;
+    comm.event = "通信故障报警";
+
+    AlarmListener& listener = *console;
+    listener.onAlarmStarted(limit);
+    listener.onAlarmRepeated(limit);
+    listener.onAlarmsAcknowledged({limit});
+    limit.event = "温度报警解除";
+    limit.deviation.clear();
+    limit.temperature = 25.0f;
+    listener.onAlarmEnded(limit);
+    listener.onAlarmStarted(comm);
+    comm.event = "通信恢复";
+    listener.onAlarmEnded(comm);
+    listener.onAlarmsReset();
+    EXPECT_EQ(console.lines(), (Lines{"alarm: node 7 冷库一 温度上限报警 31.5/50.0 1.5/Normal",
+                                      "alarm end: node 7 冷库一 温度报警解除 25.0/50.0",
+                                      "alarm: node 7 冷库一 通信故障报警",
+                                      "alarm end: node 7 冷库一 通信恢复",
+                                      "alarms off: live alarms switched off"}));
+}
+
 }  // namespace

@@ -70,6 +70,7 @@ SysSettings scrambled() {
     s.AlarmSoundIndex = 9;
     s.ChosenSoundPath = "x";
     s.AlarmSoundPath = "x";
+    s.LiveAlarmEnabled = 9;
     s.SmsEnabled = 9;
     for (int i = 0; i < kPhoneCount; ++i) {
         s.PhoneEnabled[i] = 9;
@@ -106,6 +107,7 @@ TEST_F(SysSettingsTest, NoFileGivesTheDefaults) {
     EXPECT_EQ(s.AlarmInterval.minutes, 2);
     EXPECT_EQ(s.UnifiedTempWarnUp, 100.0f);
     EXPECT_EQ(s.AlarmSoundPath, "./AlarmSound/Alarm1.wav");
+    EXPECT_EQ(s.LiveAlarmEnabled, 0) << "a station without the key behaves as before";
     EXPECT_EQ(s.SmsPort, "COM2");
     EXPECT_EQ(s.CommFailLimit, 20);
     EXPECT_EQ(s.SendRetryLimit, 3);
@@ -361,7 +363,10 @@ TEST_F(SysSettingsTest, EveryKeyRoundTripsThroughTheFile) {
     expectSameSettings(loaded, written);
     EXPECT_EQ(loaded.PointCount, 1);
     EXPECT_EQ(loaded.MonitorName, "v0");
-    EXPECT_EQ(loaded.SendRetryLimit, kKeyCount - 1 + 3);
+    EXPECT_EQ(loaded.SendRetryLimit, static_cast<int>(SysKey::SendRetryLimit) + 3);
+    EXPECT_EQ(loaded.MainDbUrl, "v" + std::to_string(static_cast<int>(SysKey::MainDbUrl)));
+    // The database layer reads the one key it needs from the same file.
+    EXPECT_EQ(ReadMainDbUrl(), loaded.MainDbUrl);
 }
 
 TEST_F(SysSettingsTest, BackgroundPicturesHaveTheirDefaults) {

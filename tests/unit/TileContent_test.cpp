@@ -129,6 +129,37 @@ TEST(TileContent, ReadingOfCopiesThePointRecord) {
     EXPECT_EQ(t.rhColour, tile::kNormal);
 }
 
+TEST(TileContent, APointThatWillNeverAlarmIsMarkedOnlyWhileLiveAlarmsAreOn) {
+    struct Case {
+        const char* what;
+        bool liveAlarms;
+        int32_t warnSwitch;
+        int32_t linkState;
+        bool hasPoint;
+        bool marked;
+    };
+    const Case cases[] = {
+        {"switch off, live alarms on", true, 0, kOnline, true, true},
+        {"switch off, live alarms on, link down", true, 0, kCommFault, true, true},
+        {"switch off, live alarms off: the tile as before", false, 0, kOnline, true, false},
+        {"switch on", true, 1, kOnline, true, false},
+        {"any switch value but 0 is on", true, 2, kOnline, true, false},
+        {"no point on the tile", true, 0, kOnline, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MonitorPoint p;
+        p.Temp = 25.0f;
+        p.RH = 50.0f;
+        p.WarnSwitch = c.warnSwitch;
+        p.LinkState = c.linkState;
+        const TileContent t = MakeTileContent(ReadingOf(p, c.liveAlarms), c.hasPoint);
+        EXPECT_EQ(t.showAlarmOff, c.marked);
+        EXPECT_EQ(t.showFault, c.hasPoint ? c.linkState == kCommFault : true);
+    }
+    EXPECT_FALSE(ReadingOf(MonitorPoint{}).alarmOff) << "live alarms are off unless said";
+}
+
 TEST(TileContent, GbkLengthCountsDoubleBytesForChinese) {
     EXPECT_EQ(GbkLength("abc"), 3);
     EXPECT_EQ(GbkLength("温度"), 4);

@@ -1,6 +1,7 @@
 // vorn-th-dbinit FILE [--password ACCOUNT=PASSWORD ...]
+// vorn-th-dbinit --url URI [--password ACCOUNT=PASSWORD ...]
 //
-// Creates the main database as installed: the five tables, point rows 1…255 with their
+// Creates the main database as installed, in a file or on a PostgreSQL server: the five tables, point rows 1…255 with their
 // values before any setting, and the three operator accounts. No password is built in:
 // an account given none gets a random one, printed once.
 #include <openssl/rand.h>
@@ -12,15 +13,21 @@
 
 #include "db/DbHandleKeeper.h"
 #include "db/DbSchema.h"
+#include "db/PgSql.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "Usage: vorn-th-dbinit FILE [--password ACCOUNT=PASSWORD ...]\n"
+    "       vorn-th-dbinit --url URI [--password ACCOUNT=PASSWORD ...]\n"
     "Creates the database FILE (it must not exist yet) with the tables, the point rows\n"
     "1..255 and the accounts 普通用户, 管理员 and 高级管理员.\n"
+    "With --url, the same in the PostgreSQL database URI (postgresql://USER@HOST/DB),\n"
+    "which must not hold the tables yet; its password comes from ~/.pgpass or\n"
+    "PGPASSWORD, never from the command line.\n"
     "An account without --password gets a random password, printed once as\n"
     "\"ACCOUNT: PASSWORD\".\n"
+    "  --url URI                    a central PostgreSQL database instead of FILE\n"
     "  --password ACCOUNT=PASSWORD  initial password of ACCOUNT (may be repeated)\n"
     "  --help                       this text\n"
     "  --version                    program version\n";
@@ -61,6 +68,7 @@ int usageError(const char* what, const char* arg) {
 
 int main(int argc, char** argv) {
     std::string file;
+    std::string url;
     std::map<std::string, std::string> passwords;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -73,6 +81,17 @@ int main(int argc, char** argv) {
             return 0;
         }
         std::string value;
+        if (arg == "--url" || arg.rfind("--url=", 0) == 0) {
+            if (arg == "--url" && i + 1 >= argc)
+                return usageError("--url needs a URI", "");
+            if (!url.empty())
+                return usageError("more than one --url", "");
+            url = arg == "--url" ? argv[++i] : arg.substr(std::strlen("--url="));
+            if (!vth::pgsql::IsServerUri(url))
+                return usageError("--url needs a postgresql:// URI: ",
+                                  vth::pgsql::WithoutPassword(url).c_str());
+            continue;
+        }
         if (arg == "--password") {
             if (i + 1 >= argc)
                 return usageError("--password needs ACCOUNT=PASSWORD", "");
@@ -97,8 +116,10 @@ int main(int argc, char** argv) {
             return usageError("empty password for account ", account.c_str());
         passwords[account] = value.substr(eq + 1);
     }
-    if (file.empty())
+    if (file.empty() && url.empty())
         return usageError("no FILE given", "");
+    if (!file.empty() && !url.empty())
+        return usageError("FILE and --url given: ", file.c_str());
 
     std::map<std::string, std::string> generated;
     for (const char* account : vth::kAccountNames) {
@@ -114,7 +135,12 @@ int main(int argc, char** argv) {
     }
 
     std::string error;
-    if (!vth::CreateDatabaseFile(file, passwords, error)) {
+    if (!url.empty()) {
+        if (!vth::CreateServerDatabase(url, passwords, error)) {
+            std::fprintf(stderr, "vorn-th-dbinit: cannot create %s\n", error.c_str());
+            return 1;
+        }
+    } else if (!vth::CreateDatabaseFile(file, passwords, error)) {
         std::fprintf(stderr, "vorn-th-dbinit: cannot create %s\n", error.c_str());
         return 1;
     }

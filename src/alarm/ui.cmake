@@ -1,0 +1,3 @@
+target_sources(vth_ui PRIVATE
+  alarm/QtAlarmSoundPlayer.cpp
+)
