@@ -3,4 +3,5 @@ target_sources(vth_core PRIVATE
   common/Gbk.cpp
   common/IniFile.cpp
   common/SysSettings.cpp
+  common/TypedNumber.cpp
 )

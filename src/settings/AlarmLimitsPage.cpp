@@ -1,5 +1,6 @@
 #include "settings/AlarmLimitsPage.h"
 
+#include "common/TypedNumber.h"
 #include "link/NodeValueRange.h"
 #include "settings/PointSettings.h"
 #include "settings/SettingsText.h"
@@ -36,27 +37,6 @@ std::string rangeText(AlarmSheetField field) {
         if (f.field == field)
             return OutOfRangeText(f.named);
     return {};
-}
-
-bool onlyNumberCharacters(std::string_view text) {
-    int points = 0;
-    int minus = 0;
-    for (char c : text) {
-        if (c == '.')
-            ++points;
-        else if (c == '-')
-            ++minus;
-        else if (c < '0' || c > '9')
-            return false;
-    }
-    return points <= 1 && minus <= 1;
-}
-
-bool isNumber(std::string_view text) {
-    if (!text.empty() && text.front() == '-')
-        text.remove_prefix(1);
-    return text.find('-') == std::string_view::npos &&
-           text.find_first_of("0123456789") != std::string_view::npos;
 }
 
 }  // namespace
@@ -139,7 +119,7 @@ std::string CheckAlarmListCell(int column, std::string_view text) {
         case kListTempLow:
         case kListRHUp:
         case kListRHLow:
-            return onlyNumberCharacters(text) && isNumber(text) ? std::string()
+            return isTypedNumber(text) ? std::string()
                                                                 : kCellNotNumberText;
         default:
             return {};

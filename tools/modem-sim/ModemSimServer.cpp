@@ -20,23 +20,6 @@ namespace {
 
 constexpr int kWriteBudgetMs = 1000;
 
-void makeRaw(int fd) {
-    termios tio{};
-    if (::tcgetattr(fd, &tio) != 0)
-        return;
-    ::cfmakeraw(&tio);
-    tio.c_cflag |= CS8 | CLOCAL | CREAD;
-    tio.c_cc[VMIN] = 0;
-    tio.c_cc[VTIME] = 0;
-    ::cfsetispeed(&tio, B115200);
-    ::cfsetospeed(&tio, B115200);
-    ::tcsetattr(fd, TCSANOW, &tio);
-}
-
-std::string errorText(const std::string& what) {
-    return what + ": " + std::strerror(errno);
-}
-
 }  // namespace
 
 ModemSimServer::ModemSimServer(ModemSimServerOptions options) : m_options(std::move(options)) {
@@ -59,13 +42,9 @@ bool ModemSimServer::start() {
         m_lastError = "no eventfd for the worker";
         return false;
     }
-    if (!openLine())
+    m_lastError = m_line.open(m_options.devicePath, m_options.linkPath);
+    if (!m_lastError.empty())
         return false;
-    pointLink();
-    if (!m_lastError.empty()) {
-        closeLine();
-        return false;
-    }
     m_stop.store(false);
     m_worker = std::thread([this] { run(); });
     m_running = true;
@@ -82,8 +61,7 @@ void ModemSimServer::stop() {
     m_worker.join();
     uint64_t v;
     [[maybe_unused]] auto r = ::read(m_wakeFd, &v, sizeof v);
-    closeLine();
-    removeLink();
+    m_line.close();
     m_running = false;
 }
 
@@ -107,7 +85,7 @@ bool ModemSimServer::reappear() {
 
 std::string ModemSimServer::slavePath() const {
     std::lock_guard lock(m_ctl);
-    return m_slavePath;
+    return m_line.slavePath();
 }
 
 std::string ModemSimServer::lastError() const {
@@ -115,83 +93,10 @@ std::string ModemSimServer::lastError() const {
     return m_lastError;
 }
 
-bool ModemSimServer::openLine() {
-    m_lastError.clear();
-    if (!m_options.devicePath.empty()) {
-        const int fd =
-            ::open(m_options.devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) {
-            m_lastError = errorText(m_options.devicePath);
-            return false;
-        }
-        makeRaw(fd);
-        m_lineFd = fd;
-        m_slavePath = m_options.devicePath;
-        return true;
-    }
-    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    char name[128];
-    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0 ||
-        ::ptsname_r(master, name, sizeof name) != 0) {
-        m_lastError = errorText("cannot create a pseudo-terminal");
-        if (master >= 0)
-            ::close(master);
-        return false;
-    }
-    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
-    const int slave = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (slave < 0) {
-        m_lastError = errorText(name);
-        ::close(master);
-        return false;
-    }
-    // Raw before any client opens: a cooked slave would echo and translate line ends.
-    makeRaw(slave);
-    makeRaw(master);
-    m_lineFd = master;
-    m_keepSlaveFd = slave;
-    m_slavePath = name;
-    return true;
-}
-
-void ModemSimServer::closeLine() {
-    // The master first, so the client sees the hang-up of a pulled modem.
-    if (m_lineFd >= 0)
-        ::close(m_lineFd);
-    if (m_keepSlaveFd >= 0)
-        ::close(m_keepSlaveFd);
-    m_lineFd = -1;
-    m_keepSlaveFd = -1;
-}
-
-void ModemSimServer::pointLink() {
-    if (m_options.linkPath.empty())
-        return;
-    const std::string tmp = m_options.linkPath + ".new";
-    ::unlink(tmp.c_str());
-    if (::symlink(m_slavePath.c_str(), tmp.c_str()) != 0 ||
-        ::rename(tmp.c_str(), m_options.linkPath.c_str()) != 0) {
-        m_lastError = errorText(m_options.linkPath);
-        ::unlink(tmp.c_str());
-    }
-}
-
-void ModemSimServer::removeLink() {
-    if (m_options.linkPath.empty())
-        return;
-    char target[512];
-    const ssize_t n = ::readlink(m_options.linkPath.c_str(), target, sizeof target - 1);
-    if (n < 0)
-        return;
-    target[n] = '\0';
-    if (m_slavePath == target)
-        ::unlink(m_options.linkPath.c_str());
-}
-
 void ModemSimServer::run() {
     std::array<char, 512> buf;
     while (!m_stop.load()) {
-        pollfd fds[2] = {{m_wakeFd, POLLIN, 0}, {m_lineFd, POLLIN, 0}};
+        pollfd fds[2] = {{m_wakeFd, POLLIN, 0}, {m_line.fd(), POLLIN, 0}};
         const int rc = ::poll(fds, 2, -1);
         if (rc < 0) {
             if (errno == EINTR)
@@ -200,7 +105,7 @@ void ModemSimServer::run() {
         }
         if (fds[0].revents & POLLIN)
             continue;  // only stop() wakes us
-        const ssize_t n = (fds[1].revents & POLLIN) ? ::read(m_lineFd, buf.data(), buf.size()) : -1;
+        const ssize_t n = (fds[1].revents & POLLIN) ? ::read(m_line.fd(), buf.data(), buf.size()) : -1;
         if (n <= 0) {
             // No client on the slave (or a device gone): wait for stop or a client.
             pollfd p{m_wakeFd, POLLIN, 0};
@@ -228,7 +133,7 @@ void ModemSimServer::run() {
 }
 
 bool ModemSimServer::writeAll(const std::string& bytes) {
-    return writeAllWithin(m_lineFd, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+    return writeAllWithin(m_line.fd(), reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
                           std::chrono::milliseconds(kWriteBudgetMs));
 }
 

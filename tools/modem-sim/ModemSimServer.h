@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ModemSim.h"
+#include "SimLine.h"
 
 namespace vth {
 
@@ -63,12 +64,8 @@ public:
     bool waitFor(const std::function<bool(const ModemSim&)>& pred, int timeoutMs) const;
 
 private:
-    bool openLine();   // m_ctl held
-    void closeLine();  // m_ctl held, worker stopped
     void run();
     bool writeAll(const std::string& bytes);
-    void pointLink();
-    void removeLink();
 
     ModemSimServerOptions m_options;
 
@@ -78,9 +75,7 @@ private:
     MessageSink m_sink;  // under m_simMutex
 
     mutable std::mutex m_ctl;
-    int m_lineFd = -1;
-    int m_keepSlaveFd = -1;
-    std::string m_slavePath;
+    SimLine m_line;  // m_ctl held, worker stopped to open or close
     std::string m_lastError;
     bool m_running = false;
 

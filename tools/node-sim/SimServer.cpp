@@ -28,23 +28,6 @@ namespace {
 constexpr int kStaleMs = 100;
 constexpr int kWriteBudgetMs = 1000;
 
-void makeRaw(int fd) {
-    termios tio{};
-    if (::tcgetattr(fd, &tio) != 0)
-        return;  // not a terminal (a FIFO in a test): nothing to set
-    ::cfmakeraw(&tio);
-    tio.c_cflag |= CS8 | CLOCAL | CREAD;
-    tio.c_cc[VMIN] = 0;
-    tio.c_cc[VTIME] = 0;
-    ::cfsetispeed(&tio, B115200);
-    ::cfsetospeed(&tio, B115200);
-    ::tcsetattr(fd, TCSANOW, &tio);
-}
-
-std::string errorText(const std::string& what) {
-    return what + ": " + std::strerror(errno);
-}
-
 }  // namespace
 
 SimServer::SimServer(NodeSim node, SimServerOptions options)
@@ -70,13 +53,9 @@ bool SimServer::start() {
         m_lastError = "no eventfd for the worker";
         return false;
     }
-    if (!openLine())
+    m_lastError = m_line.open(m_options.devicePath, m_options.linkPath);
+    if (!m_lastError.empty())
         return false;
-    pointLink();
-    if (!m_lastError.empty()) {
-        closeLine();
-        return false;
-    }
     startWorker();
     m_plugged = true;
     return true;
@@ -87,8 +66,7 @@ void SimServer::stop() {
     if (!m_plugged)
         return;
     stopWorker();
-    closeLine();
-    removeLink();
+    m_line.close();
     m_plugged = false;
 }
 
@@ -116,88 +94,12 @@ bool SimServer::replug() {
 
 std::string SimServer::slavePath() const {
     std::lock_guard lock(m_ctl);
-    return m_slavePath;
+    return m_line.slavePath();
 }
 
 std::string SimServer::lastError() const {
     std::lock_guard lock(m_ctl);
     return m_lastError;
-}
-
-bool SimServer::openLine() {
-    m_lastError.clear();
-    if (!m_options.devicePath.empty()) {
-        const int fd =
-            ::open(m_options.devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) {
-            m_lastError = errorText(m_options.devicePath);
-            return false;
-        }
-        makeRaw(fd);
-        m_lineFd = fd;
-        m_slavePath = m_options.devicePath;
-        return true;
-    }
-    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    char name[128];
-    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0 ||
-        ::ptsname_r(master, name, sizeof name) != 0) {
-        m_lastError = errorText("cannot create a pseudo-terminal");
-        if (master >= 0)
-            ::close(master);
-        return false;
-    }
-    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
-    const int slave = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (slave < 0) {
-        m_lastError = errorText(name);
-        ::close(master);
-        return false;
-    }
-    // Raw before any client opens: a cooked slave would echo our replies back to us.
-    makeRaw(slave);
-    makeRaw(master);
-    m_lineFd = master;
-    m_keepSlaveFd = slave;
-    m_slavePath = name;
-    return true;
-}
-
-void SimServer::closeLine() {
-    // The master first, so the client sees the hang-up of a pulled adapter.
-    if (m_lineFd >= 0)
-        ::close(m_lineFd);
-    if (m_keepSlaveFd >= 0)
-        ::close(m_keepSlaveFd);
-    m_lineFd = -1;
-    m_keepSlaveFd = -1;
-}
-
-void SimServer::pointLink() {
-    if (m_options.linkPath.empty())
-        return;
-    // Made aside and renamed over the old one, so the name never points nowhere while
-    // it is being re-pointed.
-    const std::string tmp = m_options.linkPath + ".new";
-    ::unlink(tmp.c_str());
-    if (::symlink(m_slavePath.c_str(), tmp.c_str()) != 0 ||
-        ::rename(tmp.c_str(), m_options.linkPath.c_str()) != 0) {
-        m_lastError = errorText(m_options.linkPath);
-        ::unlink(tmp.c_str());
-    }
-}
-
-void SimServer::removeLink() {
-    if (m_options.linkPath.empty())
-        return;
-    char target[512];
-    const ssize_t n = ::readlink(m_options.linkPath.c_str(), target, sizeof target - 1);
-    if (n < 0)
-        return;
-    target[n] = '\0';
-    // Someone else's link by the same name is left alone.
-    if (m_slavePath == target)
-        ::unlink(m_options.linkPath.c_str());
 }
 
 void SimServer::startWorker() {
@@ -230,7 +132,7 @@ void SimServer::run() {
         Clock::time_point at;
     };
     while (!m_stop.load()) {
-        pollfd fds[2] = {{m_wakeFd, POLLIN, 0}, {m_lineFd, POLLIN, 0}};
+        pollfd fds[2] = {{m_wakeFd, POLLIN, 0}, {m_line.fd(), POLLIN, 0}};
         const int rc = ::poll(fds, 2, assembler.hasPartial() ? kStaleMs : -1);
         if (rc < 0) {
             if (errno == EINTR)
@@ -245,7 +147,7 @@ void SimServer::run() {
                 arrivals.push_back({rx, Clock::now()});
         } else {
             const short ev = fds[1].revents;
-            const ssize_t n = (ev & POLLIN) ? ::read(m_lineFd, buf.data(), buf.size()) : -1;
+            const ssize_t n = (ev & POLLIN) ? ::read(m_line.fd(), buf.data(), buf.size()) : -1;
             if (n > 0) {
                 m_bytesIn.fetch_add(static_cast<uint64_t>(n));
                 // The pty hands over a whole request at once; on the line its bytes follow
@@ -327,7 +229,7 @@ bool SimServer::writeAll(std::span<const uint8_t> bytes) {
     if (const uint32_t baud = m_baud.load(); baud != 0)
         return writePaced(bytes, baud);
     // Nobody drains the line: wait a little, then drop the rest as a bus would.
-    if (!writeAllWithin(m_lineFd, bytes.data(), bytes.size(),
+    if (!writeAllWithin(m_line.fd(), bytes.data(), bytes.size(),
                         std::chrono::milliseconds(kWriteBudgetMs)))
         return false;
     m_bytesOut.fetch_add(bytes.size());
@@ -353,7 +255,7 @@ bool SimServer::writePaced(std::span<const uint8_t> bytes, uint32_t baud) {
                 return false;
             continue;
         }
-        if (!writeAllWithin(m_lineFd, bytes.data() + sent, due - sent,
+        if (!writeAllWithin(m_line.fd(), bytes.data() + sent, due - sent,
                             std::chrono::milliseconds(kWriteBudgetMs)))
             return false;
         m_bytesOut.fetch_add(due - sent);

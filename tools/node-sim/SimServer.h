@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "NodeSim.h"
+#include "SimLine.h"
 
 namespace vth {
 
@@ -104,8 +105,6 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
-    bool openLine();   // m_ctl held
-    void closeLine();  // m_ctl held, worker stopped
     void startWorker();
     void stopWorker();
     void run();
@@ -114,8 +113,6 @@ private:
     bool sleepUntil(Clock::time_point deadline);  // false when stop was asked
     bool writeAll(std::span<const uint8_t> bytes);
     bool writePaced(std::span<const uint8_t> bytes, uint32_t baud);  // m_writeMutex held
-    void pointLink();
-    void removeLink();
 
     SimServerOptions m_options;
 
@@ -125,9 +122,7 @@ private:
 
     mutable std::mutex m_ctl;  // start/stop/unplug/replug, the descriptors and the path
     std::mutex m_writeMutex;   // one write at a time on the line
-    int m_lineFd = -1;         // pty master or the device
-    int m_keepSlaveFd = -1;    // keeps the pty from hanging up while the client reopens
-    std::string m_slavePath;
+    SimLine m_line;  // m_ctl held, worker stopped to open or close
     std::string m_lastError;
     bool m_plugged = false;
 
