@@ -69,7 +69,10 @@ fi
 # sys.ini is GBK; only the port key is (re)written so other edits survive.
 "$root/build/tools/vorn-th-ini-set" "$demo/sys.ini" 基本参数 数据通信端口 "$port"
 # The demo shows live alarms; an operator's own choice in the sheet is kept.
-if ! { [ -e "$demo/sys.ini" ] && iconv -f GBK -t UTF-8 "$demo/sys.ini" | grep -q '^启用实时报警='; }; then
+# Read whole first: with pipefail, grep -q stopping early would fail the pipe and turn an
+# operator's 0 back into 1.
+ini_text=$(iconv -f GBK -t UTF-8 "$demo/sys.ini" 2>/dev/null || true)
+if ! grep -q '^启用实时报警=' <<<"$ini_text"; then
   "$root/build/tools/vorn-th-ini-set" "$demo/sys.ini" 报警基本设置 启用实时报警 1
 fi
 
