@@ -3,7 +3,6 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "app/PlaceholderDlg.h"
 #include "alarm/QtAlarmSoundPlayer.h"
 #include "app/RestartProgram.h"
 #include "link/Recorder.h"
@@ -90,7 +89,6 @@ void CVorn_TH_Btn_Dlg::onButton(int id) {
         emit pageRequested(page);
         return;
     }
-    // A dialog not in this build yet shows a placeholder that says so.
     switch (id) {
         case 1006:
             if (permitted())

@@ -6,7 +6,6 @@ target_sources(vth_ui PRIVATE
   app/CVorn_TH_State_Dlg.cpp
   app/CVorn_TH_Title_Dlg.cpp
   app/CreateDatabaseDlg.cpp
-  app/PlaceholderDlg.cpp
   app/QtNotifier.cpp
   app/StandardTexts.cpp
   app/TtyDeviceMonitor.cpp

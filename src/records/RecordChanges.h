@@ -31,9 +31,6 @@ inline constexpr const char* kRangeAlarmFailedText = "删除时间段报警记�
 inline constexpr const char* kClearNoConnectionText = "清空数据库时连接数据库错误!";
 inline constexpr const char* kClearFailedText = "清空数据库时错误";
 
-// Import, export, print and restore come with a later version; their buttons say so.
-inline constexpr const char* kComingLaterText = "该功能将在后续版本提供！";
-inline constexpr const char* kComingLaterCaption = "提示";
 
 enum class ChangeOutcome { Done, NoConnection, Failed };
 
