@@ -8,9 +8,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <mutex>
 
 #include "alarm/SmsTestResult.h"
 #include "link/Recorder.h"
@@ -55,9 +55,24 @@ constexpr const char* kPhoneEdits[kPhoneCount] = {"edit1007", "edit1010", "edit1
 
 }  // namespace
 
+// The sender's thread leaves the modem's answer here, under a lock of ours (where
+// ThreadSanitizer sees it, not in Qt's event queue), and asks the page by name to show
+// it; a page that has closed meanwhile is forgotten first.
+struct CVorn_TH_AlarmSet_Prop3::TestAnswerBox {
+    std::mutex lock;
+    CVorn_TH_AlarmSet_Prop3* page = nullptr;
+    std::string answer;
+};
+
+CVorn_TH_AlarmSet_Prop3::~CVorn_TH_AlarmSet_Prop3() {
+    std::lock_guard guard(m_answerBox->lock);
+    m_answerBox->page = nullptr;
+}
+
 CVorn_TH_AlarmSet_Prop3::CVorn_TH_AlarmSet_Prop3(Recorder& app, AlarmSheetSaver& saver,
                                                  QWidget* parent)
-    : QWidget(parent), m_app(app), m_saver(saver) {
+    : QWidget(parent), m_app(app), m_saver(saver), m_answerBox(std::make_shared<TestAnswerBox>()) {
+    m_answerBox->page = this;
     setObjectName(QStringLiteral("CVorn_TH_AlarmSet_Prop3"));
     const SmsAlarmTexts t = SmsAlarmTextsOf(app.settings());
 
@@ -150,21 +165,25 @@ void CVorn_TH_AlarmSet_Prop3::sendTest() {
         return;
     }
     // The answer comes on the sender's thread, maybe after the sheet has closed.
-    QPointer<CVorn_TH_AlarmSet_Prop3> self(this);
-    const bool queued = m_app.sms().sendTest(number, text, [self](const SmsTestResult& r) {
-        const QString answer = q(SmsTestAnswerText(r));
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, answer] {
-                if (!self)
-                    return;
-                self->m_answer->setText(answer);
-                self->m_send->setEnabled(true);
-            },
-            Qt::QueuedConnection);
+    const std::shared_ptr<TestAnswerBox> box = m_answerBox;
+    const bool queued = m_app.sms().sendTest(number, text, [box](const SmsTestResult& r) {
+        std::lock_guard guard(box->lock);
+        box->answer = SmsTestAnswerText(r);
+        if (box->page)
+            QMetaObject::invokeMethod(box->page, "showTestAnswer", Qt::QueuedConnection);
     });
     m_answer->setText(queued ? QStringLiteral("正在发送…") : q(kTestBusyText));
     m_send->setEnabled(!queued);
+}
+
+void CVorn_TH_AlarmSet_Prop3::showTestAnswer() {
+    std::string answer;
+    {
+        std::lock_guard guard(m_answerBox->lock);
+        answer = m_answerBox->answer;
+    }
+    m_answer->setText(q(answer));
+    m_send->setEnabled(true);
 }
 
 SmsAlarmTexts CVorn_TH_AlarmSet_Prop3::texts() const {

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <array>
+#include <memory>
 
 #include "settings/SmsAlarmPage.h"
 
@@ -23,12 +24,16 @@ class CVorn_TH_AlarmSet_Prop3 : public QWidget {
     Q_OBJECT
 public:
     CVorn_TH_AlarmSet_Prop3(Recorder& app, AlarmSheetSaver& saver, QWidget* parent = nullptr);
+    ~CVorn_TH_AlarmSet_Prop3() override;
 
     SmsAlarmTexts texts() const;
     void focusField(AlarmSheetField field);
 
 private:
+    struct TestAnswerBox;
+
     void sendTest();
+    Q_INVOKABLE void showTestAnswer();
 
     Recorder& m_app;
     AlarmSheetSaver& m_saver;
@@ -46,6 +51,7 @@ private:
     QLineEdit* m_testText = nullptr;
     QPushButton* m_send = nullptr;
     QLabel* m_answer = nullptr;
+    std::shared_ptr<TestAnswerBox> m_answerBox;
 };
 
 }  // namespace vth
