@@ -86,7 +86,7 @@ void savePicture(const std::string& path, Rgb fill, const char* format) {
 }
 
 // Where a text drawn in the plan view's font with its line's top-left corner at (x, y)
-// puts its pixels of that colour, over a picture of `back`: the place the spec's offsets
+// puts its pixels of that colour, over a picture of `back`: the place the marker's offsets
 // give, measured the same way as on the page.
 QRect expectedTextBounds(const QString& text, int x, int y, Rgb colour, Rgb back) {
     QImage img(800, 600, QImage::Format_RGB32);
