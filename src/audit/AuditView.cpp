@@ -51,18 +51,20 @@ std::string AuditCell(const AuditRow& r, std::size_t column) {
         case 2:
             return oneLine(r.account);
         case 3:
-            return oneLine(r.entry.action);
+            return oneLine(r.station);
         case 4:
-            return r.entry.pointId == 0 ? std::string() : std::to_string(r.entry.pointId);
+            return oneLine(r.entry.action);
         case 5:
-            return oneLine(r.entry.saveTime);
+            return r.entry.pointId == 0 ? std::string() : std::to_string(r.entry.pointId);
         case 6:
-            return oneLine(r.entry.oldValue);
+            return oneLine(r.entry.saveTime);
         case 7:
-            return oneLine(r.entry.newValue);
+            return oneLine(r.entry.oldValue);
         case 8:
-            return std::to_string(r.entry.rowCount);
+            return oneLine(r.entry.newValue);
         case 9:
+            return std::to_string(r.entry.rowCount);
+        case 10:
             return oneLine(r.hash);
         default:
             return {};

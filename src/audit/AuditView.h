@@ -11,9 +11,9 @@ namespace vth {
 
 // What the audit viewer lists and exports, Qt-free so the window only presents it.
 
-inline constexpr std::size_t kAuditColumnCount = 10;
+inline constexpr std::size_t kAuditColumnCount = 11;
 inline constexpr std::array<const char*, kAuditColumnCount> kAuditColumnTitles = {
-    "序号", "时间", "用户", "操作", "监测点ID", "记录时间", "原值", "新值", "记录数", "校验值"};
+    "序号", "时间", "用户", "工作站", "操作", "监测点ID", "记录时间", "原值", "新值", "记录数", "校验值"};
 
 inline constexpr const char* kAuditRangeOrderText = "开始时间不能晚于结束时间！";
 inline constexpr const char* kAuditReadFailedText = "读取审计记录失败！";

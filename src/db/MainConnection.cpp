@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "common/SysSettings.h"
+#include "db/PgSql.h"
 
 namespace vth {
 
@@ -30,9 +31,14 @@ std::string MainDbPath() {
     return "./THDataBase.mdb";
 }
 
-std::string MainDbUrl() {
-    if (const char* u = std::getenv("VORN_DB_URL"); u && *u)
-        return u;
+namespace {
+
+struct IniDbUrl {
+    std::string url;  // without its password
+    bool heldPassword = false;
+};
+
+IniDbUrl iniDbUrl() {
     // Every database session asks, the link's once per collected record: the file is
     // read again only when it is another one or has changed.
     struct Seen {
@@ -41,7 +47,7 @@ std::string MainDbUrl() {
         ino_t ino = 0;
         off_t size = 0;
         timespec mtime{};
-        std::string url;
+        IniDbUrl url;
     };
     static std::mutex lock;
     static Seen seen;
@@ -52,13 +58,32 @@ std::string MainDbUrl() {
         seen.size == st.st_size && seen.mtime.tv_sec == st.st_mtim.tv_sec &&
         seen.mtime.tv_nsec == st.st_mtim.tv_nsec)
         return seen.url;
-    seen.url = ReadMainDbUrl();
+    const std::string raw = ReadMainDbUrl();
+    seen.url.url = pgsql::IsServerUri(raw) ? pgsql::WithoutPassword(raw) : raw;
+    seen.url.heldPassword = seen.url.url != raw;
     seen.valid = exists;
     seen.dev = st.st_dev;
     seen.ino = st.st_ino;
     seen.size = st.st_size;
     seen.mtime = st.st_mtim;
     return seen.url;
+}
+
+const char* envDbUrl() {
+    const char* u = std::getenv("VORN_DB_URL");
+    return u && *u ? u : nullptr;
+}
+
+}  // namespace
+
+std::string MainDbUrl() {
+    if (const char* u = envDbUrl())
+        return u;
+    return iniDbUrl().url;
+}
+
+bool IniDbUrlHoldsPassword() {
+    return !envDbUrl() && iniDbUrl().heldPassword;
 }
 
 std::string MainDbLocation() {

@@ -23,8 +23,14 @@ std::string MainDbPath();
 
 // The central server of the main database: $VORN_DB_URL when set and not empty, else
 // key 主数据库 of section 数据库 in sys.ini; empty means the local file. Read at every
-// call, so a test or a restarted program sees the current setting.
+// call, so a test or a restarted program sees the current setting. A password written
+// into sys.ini is left out: the file is readable in the clear, and ~/.pgpass or
+// PGPASSWORD hold it.
 std::string MainDbUrl();
+
+// True when sys.ini's 主数据库 is the setting in force and holds a password, which is
+// not used.
+bool IniDbUrlHoldsPassword();
 
 // What the main database's sessions open: MainDbUrl() when set, else MainDbPath().
 std::string MainDbLocation();

@@ -154,6 +154,8 @@ DbFilesStatus CheckMainDatabaseFile(const std::string& mainPath) {
 }
 
 DbFilesStatus PrepareDatabaseFiles(Notifier& notifier) {
+    if (IniDbUrlHoldsPassword())
+        notifier.showMessage(kIniDbPasswordUnusedText);
     return PrepareDatabaseFiles(notifier, MainDbLocation(), BackupDbPath());
 }
 

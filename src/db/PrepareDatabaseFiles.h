@@ -22,6 +22,10 @@ std::string InvalidMainDatabaseText(const std::string& mainPath);
 // server down); the program goes on and each database action reports its own failure.
 std::string ServerUnreachableText(const std::string& uri, const std::string& reason);
 
+// Shown at start-up when sys.ini's 主数据库 holds a password, which is not used.
+inline constexpr const char* kIniDbPasswordUnusedText =
+    "sys.ini 中主数据库的地址含有密码，此密码不会被使用。\n请把密码写入 ~/.pgpass（或 PGPASSWORD）。";
+
 // Whether the main database file exists and is a database with the five tables. Shows
 // nothing and changes nothing. A server URI (MainDbLocation) is checked for the tables;
 // a server that cannot be reached is not refused.

@@ -42,9 +42,19 @@ TEST(Headless, UnopenablePortIsReportedAndTheProgramStillRuns) {
     EXPECT_EQ(app.wait(3s), 0) << app.output();
 }
 
-TEST(Headless, KilledInTheMiddleOfACollectionLosesNoRecordAndStoresNoneTwice) {
+namespace {
+
+class HeadlessCollection : public ::testing::TestWithParam<test::Engine> {
+protected:
+    void TearDown() override { test::forgetMainDatabase(); }
+};
+
+TEST_P(HeadlessCollection, KilledInTheMiddleLosesNoRecordAndStoresNoneTwice) {
     test::TempDir dir(true);
-    test::makeInstalledDatabase();
+    std::string reason;
+    if (!test::installMainDatabase(GetParam(), reason))
+        GTEST_SKIP() << reason;
+    const std::string mainDb = MainDbLocation();
     SimServer sim(NodeSim(1));
     sim.withNode([](NodeSim& n) { n.generateLog(400, 37); });
     std::vector<NodeRecord> log;
@@ -61,7 +71,7 @@ TEST(Headless, KilledInTheMiddleOfACollectionLosesNoRecordAndStoresNoneTwice) {
         first.signal(SIGKILL);
         EXPECT_NE(first.wait(3s), 0);
     }
-    const auto partial = test::readSamples("./THDataBase.mdb").size();
+    const auto partial = test::readSamples(mainDb).size();
     EXPECT_GT(partial, 100u);
     EXPECT_LT(partial, 390u);
     // The rows records 1..last should give, skipping the invalid ones.
@@ -100,17 +110,26 @@ TEST(Headless, KilledInTheMiddleOfACollectionLosesNoRecordAndStoresNoneTwice) {
         EXPECT_LT(std::chrono::steady_clock::now() - t0, 2s);
     }
     const std::size_t position =
-        std::stoul(test::readPointColumn("./THDataBase.mdb", 1, "NowSyncDataID"));
+        std::stoul(test::readPointColumn(mainDb, 1, "NowSyncDataID"));
     EXPECT_GT(position, partial);
     EXPECT_LT(position, 400u);
-    expectRows("./THDataBase.mdb", expected(position));
+    expectRows(mainDb, expected(position));
     expectRows(BackupDbPath(), expected(position));
 
     test::ChildProcess third(VTH_RECORDER_BIN, {"--headless"});
     ASSERT_TRUE(third.waitForLine("history: 400 of 400", 30s)) << third.output();
     third.signal(SIGTERM);
     EXPECT_EQ(third.wait(3s), 0);
-    expectRows("./THDataBase.mdb", expected(400));
+    expectRows(mainDb, expected(400));
     expectRows(BackupDbPath(), expected(400));
-    EXPECT_EQ(test::readPointColumn("./THDataBase.mdb", 1, "NowSyncDataID"), "400");
+    EXPECT_EQ(test::readPointColumn(mainDb, 1, "NowSyncDataID"), "400");
 }
+
+std::string engineLabel(const ::testing::TestParamInfo<test::Engine>& info) {
+    return test::engineName(info.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, HeadlessCollection,
+                         ::testing::Values(test::Engine::File, test::Engine::Server), engineLabel);
+
+}  // namespace

@@ -1,6 +1,6 @@
-// The node link's database actions on real files: a storage error is never taken for a
-// value, an UPDATE that changes no row is no success, and the backup's state is reported
-// with every collected record.
+// The node link's database actions on real databases, the main one a file or a server
+// database: a storage error is never taken for a value, an UPDATE that changes no row is
+// no success, and the backup's state is reported with every collected record.
 #include <sqlite3.h>
 
 #include <gtest/gtest.h>
@@ -27,6 +27,7 @@
 #include "settings/Md5.h"
 #include "settings/UserAccounts.h"
 #include "support/DbLockProbe.h"
+#include "support/PgCluster.h"
 #include "support/RecordingNotifier.h"
 #include "support/TempDir.h"
 #include "support/TraceCapture.h"
@@ -37,22 +38,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kMain = "./THDataBase.mdb";
-// Keeps every row as it is while the UPDATE itself succeeds: "no row changed".
-constexpr const char* kIgnorePointUpdates =
-    "CREATE TRIGGER keep_points BEFORE UPDATE ON Monitor_ID BEGIN SELECT RAISE(IGNORE); END";
-
 using test::ProbingNotifier;
 
-class NodeStoreTest : public ::testing::Test {
+class NodeStoreTest : public ::testing::TestWithParam<test::Engine> {
 protected:
-    void SetUp() override {
-        test::makeInstalledDatabase();
-    }
+    void SetUp() override { reinstall(); }
 
     void TearDown() override {
         MainConnection().Close();
         CloseIdleDbHandles();
+        test::forgetMainDatabase();
         ::unsetenv("VORN_BACKUP_ROOT");
     }
 
@@ -60,13 +55,48 @@ public:
     // Arrangements, also used from the case tables.
     std::vector<std::string> traces() { return m_traces.lines(); }
 
+    bool onServer() const { return GetParam() == test::Engine::Server; }
+    std::string mainDb() const { return MainDbLocation(); }
+
     void exec(const std::string& path, const std::string& sql) {
         ASSERT_TRUE(test::execOn(path, sql)) << sql;
     }
+    void execMain(const std::string& sql) { exec(mainDb(), sql); }
 
+    // A fresh installed main database; the server's is a new database each time.
+    void reinstall() {
+        if (!onServer())
+            removeMain();
+        std::string reason;
+        if (!test::installMainDatabase(GetParam(), reason))
+            GTEST_SKIP() << reason;
+    }
+
+    // The file gone, or a server database that was never made.
     void removeMain() {
         CloseIdleDbHandles();
-        for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(std::string(kMain) + suffix);
+        if (onServer()) {
+            ::setenv("VORN_DB_URL", test::PgCluster::shared()->uri("vth_no_such_db").c_str(), 1);
+            return;
+        }
+        for (const char* suffix : {"", "-wal", "-shm"})
+            fs::remove(std::string("./THDataBase.mdb") + suffix);
+    }
+
+    // Keeps every row of `table` as it is while the UPDATE itself succeeds: "no row changed".
+    void ignoreUpdatesOf(const std::string& table) {
+        if (!onServer()) {
+            execMain("CREATE TRIGGER keep_rows_" + table + " BEFORE UPDATE ON " + table +
+                     " BEGIN SELECT RAISE(IGNORE); END");
+            return;
+        }
+        execMain("CREATE OR REPLACE FUNCTION keep_rows() RETURNS trigger AS "
+                 "'BEGIN RETURN NULL; END' LANGUAGE plpgsql");
+        execMain("CREATE TRIGGER keep_rows_" + table + " BEFORE UPDATE ON " + table +
+                 " FOR EACH ROW EXECUTE FUNCTION keep_rows()");
+    }
+    void stopIgnoringUpdatesOf(const std::string& table) {
+        execMain("DROP TRIGGER keep_rows_" + table + (onServer() ? " ON " + table : ""));
     }
 
     void makeBackup() {
@@ -83,7 +113,7 @@ private:
 
 }  // namespace
 
-TEST_F(NodeStoreTest, CollectionPositionIsNoValueWhenItCannotBeRead) {
+TEST_P(NodeStoreTest, CollectionPositionIsNoValueWhenItCannotBeRead) {
     struct Case {
         const char* what;
         std::function<void(NodeStoreTest&)> arrange;
@@ -92,31 +122,30 @@ TEST_F(NodeStoreTest, CollectionPositionIsNoValueWhenItCannotBeRead) {
     const std::vector<Case> cases = {
         {"stored position",
          [](NodeStoreTest& t) {
-             t.exec(kMain, "UPDATE Monitor_ID SET NowSyncDataID = 57 WHERE ID = 9");
+             t.execMain("UPDATE Monitor_ID SET NowSyncDataID = 57 WHERE ID = 9");
          },
          57u},
         {"point without a row",
-         [](NodeStoreTest& t) { t.exec(kMain, "DELETE FROM Monitor_ID WHERE ID = 9"); }, 0u},
+         [](NodeStoreTest& t) { t.execMain("DELETE FROM Monitor_ID WHERE ID = 9"); }, 0u},
         {"no database file", [](NodeStoreTest& t) { t.removeMain(); }, std::nullopt},
-        {"table dropped", [](NodeStoreTest& t) { t.exec(kMain, "DROP TABLE Monitor_ID"); },
+        {"table dropped", [](NodeStoreTest& t) { t.execMain("DROP TABLE Monitor_ID"); },
          std::nullopt},
         {"column dropped",
          [](NodeStoreTest& t) {
-             t.exec(kMain, "ALTER TABLE Monitor_ID DROP COLUMN NowSyncDataID");
+             t.execMain("ALTER TABLE Monitor_ID DROP COLUMN NowSyncDataID");
          },
          std::nullopt},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        removeMain();
-        test::makeInstalledDatabase();
+        reinstall();
         k.arrange(*this);
         EXPECT_EQ(ReadNowSyncDataID(9), k.expected);
         EXPECT_TRUE(test::dbLockFreeForOthers());
     }
 }
 
-TEST_F(NodeStoreTest, PointLoadFailsWhenTheRowsCannotBeRead) {
+TEST_P(NodeStoreTest, PointLoadFailsWhenTheRowsCannotBeRead) {
     struct Case {
         const char* what;
         std::function<void(NodeStoreTest&)> arrange;
@@ -125,17 +154,16 @@ TEST_F(NodeStoreTest, PointLoadFailsWhenTheRowsCannotBeRead) {
     const std::vector<Case> cases = {
         {"rows read",
          [](NodeStoreTest& t) {
-             t.exec(kMain, "UPDATE Monitor_ID SET ID_Name = '冷库' WHERE ID = 2");
+             t.execMain("UPDATE Monitor_ID SET ID_Name = '冷库' WHERE ID = 2");
          },
          true},
         {"no database file", [](NodeStoreTest& t) { t.removeMain(); }, false},
-        {"table dropped", [](NodeStoreTest& t) { t.exec(kMain, "DROP TABLE Monitor_ID"); },
+        {"table dropped", [](NodeStoreTest& t) { t.execMain("DROP TABLE Monitor_ID"); },
          false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        removeMain();
-        test::makeInstalledDatabase();
+        reinstall();
         k.arrange(*this);
         PointTable points;
         points[1].Name = "stale";
@@ -154,7 +182,7 @@ TEST_F(NodeStoreTest, PointLoadFailsWhenTheRowsCannotBeRead) {
     }
 }
 
-TEST_F(NodeStoreTest, UpdatesThatChangeNoRowAreFailures) {
+TEST_P(NodeStoreTest, UpdatesThatChangeNoRowAreFailures) {
     struct Write {
         const char* what;
         std::function<bool()> run;
@@ -181,41 +209,38 @@ TEST_F(NodeStoreTest, UpdatesThatChangeNoRowAreFailures) {
     const std::vector<Fault> faults = {
         {"row present", [](NodeStoreTest&) {}, true},
         {"point without a row",
-         [](NodeStoreTest& t) { t.exec(kMain, "DELETE FROM Monitor_ID WHERE ID = 9"); }, false},
-        {"update changes no row", [](NodeStoreTest& t) { t.exec(kMain, kIgnorePointUpdates); },
+         [](NodeStoreTest& t) { t.execMain("DELETE FROM Monitor_ID WHERE ID = 9"); }, false},
+        {"update changes no row", [](NodeStoreTest& t) { t.ignoreUpdatesOf("Monitor_ID"); },
          false},
         {"no database file", [](NodeStoreTest& t) { t.removeMain(); }, false},
     };
     for (const Write& w : writes) {
         for (const Fault& f : faults) {
             SCOPED_TRACE(std::string(w.what) + ", " + f.what);
-            removeMain();
-            test::makeInstalledDatabase();
+            reinstall();
             f.arrange(*this);
             EXPECT_EQ(w.run(), f.stored);
             if (f.stored) {
-                EXPECT_EQ(test::readPointColumn(kMain, 9, w.column), w.stored);
+                EXPECT_EQ(test::readPointColumn(mainDb(), 9, w.column), w.stored);
             }
         }
     }
     EXPECT_FALSE(StoreNodeSettings(0x95, 9, 1.0f, 2.0f));  // not a settings reply
 }
 
-TEST_F(NodeStoreTest, PasswordChangeThatChangesNoRowFails) {
+TEST_P(NodeStoreTest, PasswordChangeThatChangesNoRowFails) {
     ProbingNotifier n;
-    exec(kMain,
-         "CREATE TRIGGER keep_passwords BEFORE UPDATE ON UserPasswordID "
-         "BEGIN SELECT RAISE(IGNORE); END");
+    ignoreUpdatesOf("UserPasswordID");
     EXPECT_FALSE(ChangePassword(0, "user0", "new-pw", "new-pw", n));
     ASSERT_EQ(n.messages().size(), 1u);
     EXPECT_EQ(n.messages()[0].text, kPasswordUpdateFailedText);
     EXPECT_TRUE(n.lockFreeAtMessage[0]);
 
-    exec(kMain, "DROP TRIGGER keep_passwords");
+    stopIgnoringUpdatesOf("UserPasswordID");
     EXPECT_TRUE(ChangePassword(0, "user0", "new-pw", "new-pw", n));
     EXPECT_EQ(n.messages().size(), 1u);
     CAdoConnection c;
-    ASSERT_TRUE(c.ConnectAccess(kMain, ""));
+    ASSERT_TRUE(c.ConnectAccess(mainDb(), ""));
     EXPECT_EQ(c.Execute("SELECT PasswordID FROM UserPasswordID WHERE UserID = ?",
                         {std::string(kAccountNames[0])})
                   .get("PasswordID"),
@@ -224,7 +249,7 @@ TEST_F(NodeStoreTest, PasswordChangeThatChangesNoRowFails) {
 
 // Whatever the backup's state, the main row and its position are stored; the outcome
 // says whether the backup holds the row, and the backup's failures trace nothing.
-TEST_F(NodeStoreTest, BackupStateComesWithEveryStoredRecord) {
+TEST_P(NodeStoreTest, BackupStateComesWithEveryStoredRecord) {
     const std::time_t when = 1462062600;  // 2016-05-01 00:30 UTC
     const test::SampleRow row{3, SaveTimeText(when), 21.5, 40.2};
     struct Case {
@@ -256,9 +281,8 @@ TEST_F(NodeStoreTest, BackupStateComesWithEveryStoredRecord) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        removeMain();
         fs::remove_all("backup-root");
-        test::makeInstalledDatabase();
+        reinstall();
         k.arrange(*this);
         const auto tracesBefore = traces().size();
 
@@ -268,15 +292,15 @@ TEST_F(NodeStoreTest, BackupStateComesWithEveryStoredRecord) {
         EXPECT_EQ(traces().size(), tracesBefore);
         EXPECT_TRUE(test::dbLockFreeForOthers());
 
-        EXPECT_EQ(test::readSamples(kMain), std::vector<test::SampleRow>{row});
-        EXPECT_EQ(test::readPointColumn(kMain, 3, "NowSyncDataID"), "12");
+        EXPECT_EQ(test::readSamples(mainDb()), std::vector<test::SampleRow>{row});
+        EXPECT_EQ(test::readPointColumn(mainDb(), 3, "NowSyncDataID"), "12");
         EXPECT_EQ(test::readSamples(BackupDbPath()), k.backupRows);
         EXPECT_EQ(fs::exists(BackupDbPath()), k.backupExists);
     }
 }
 
 // Files that are no database stay exactly as they are: the backup write never makes one.
-TEST_F(NodeStoreTest, BackupFileThatIsNoDatabaseIsLeftAsItIs) {
+TEST_P(NodeStoreTest, BackupFileThatIsNoDatabaseIsLeftAsItIs) {
     for (const std::string& bytes : {std::string(), std::string(4096, 'x')}) {
         SCOPED_TRACE(bytes.size());
         dir.write(BackupDbPath(), bytes);
@@ -290,7 +314,7 @@ TEST_F(NodeStoreTest, BackupFileThatIsNoDatabaseIsLeftAsItIs) {
     }
 }
 
-TEST_F(NodeStoreTest, LockedBackupGivesUpAndTheMainRowIsStored) {
+TEST_P(NodeStoreTest, LockedBackupGivesUpAndTheMainRowIsStored) {
     makeBackup();
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open_v2(BackupDbPath().c_str(), &other, SQLITE_OPEN_READWRITE, nullptr),
@@ -302,35 +326,36 @@ TEST_F(NodeStoreTest, LockedBackupGivesUpAndTheMainRowIsStored) {
     EXPECT_EQ(r.result, SaveRecordResult::Saved);
     EXPECT_FALSE(r.backupWritten);
     EXPECT_TRUE(traces().empty());
-    EXPECT_EQ(test::readSamples(kMain).size(), 1u);
+    EXPECT_EQ(test::readSamples(mainDb()).size(), 1u);
     EXPECT_TRUE(test::readSamples(BackupDbPath()).empty());
 }
 
 // There is no "backup off" state: the record after the backup came back goes there.
-TEST_F(NodeStoreTest, EveryRecordTriesTheBackupAgain) {
+TEST_P(NodeStoreTest, EveryRecordTriesTheBackupAgain) {
     const std::time_t first = 1462062600;
     EXPECT_FALSE(SaveSyncedRecord(3, first, 20.0f, 40.0f, 1).backupWritten);
     makeBackup();
     EXPECT_TRUE(SaveSyncedRecord(3, first + 60, 20.1f, 40.1f, 2).backupWritten);
     const auto backupRows = test::readSamples(BackupDbPath());
-    ASSERT_EQ(backupRows.size(), 2u);  // the first came with the copy of the main file
-    EXPECT_EQ(backupRows[1].saveTime, SaveTimeText(first + 60));
-    EXPECT_EQ(test::readPointColumn(kMain, 3, "NowSyncDataID"), "2");
+    // A file's backup starts as a copy of it, the first record included; a server's empty.
+    ASSERT_EQ(backupRows.size(), onServer() ? 1u : 2u);
+    EXPECT_EQ(backupRows.back().saveTime, SaveTimeText(first + 60));
+    EXPECT_EQ(test::readPointColumn(mainDb(), 3, "NowSyncDataID"), "2");
 }
 
-TEST_F(NodeStoreTest, MainDatabaseFailuresComeFirst) {
+TEST_P(NodeStoreTest, MainDatabaseFailuresComeFirst) {
     makeBackup();
     // No row to hold the position: nothing of the record stays in the main file.
-    exec(kMain, "DELETE FROM Monitor_ID WHERE ID = 3");
+    execMain("DELETE FROM Monitor_ID WHERE ID = 3");
     SaveRecordOutcome r = SaveSyncedRecord(3, 1462062600, 21.5f, 40.2f, 1);
     EXPECT_EQ(r.result, SaveRecordResult::PositionFailed);
     EXPECT_TRUE(r.backupWritten);  // the backup comes first and keeps it
-    EXPECT_TRUE(test::readSamples(kMain).empty());
+    EXPECT_TRUE(test::readSamples(mainDb()).empty());
 
-    exec(kMain, "DROP TABLE TH_Data");
+    execMain("DROP TABLE TH_Data");
     r = SaveSyncedRecord(4, 1462062600, 21.5f, 40.2f, 1);
     EXPECT_EQ(r.result, SaveRecordResult::InsertFailed);
-    EXPECT_EQ(test::readPointColumn(kMain, 4, "NowSyncDataID"), "0");
+    EXPECT_EQ(test::readPointColumn(mainDb(), 4, "NowSyncDataID"), "0");
 
     removeMain();
     r = SaveSyncedRecord(4, 1462062660, 21.5f, 40.2f, 2);
@@ -339,3 +364,14 @@ TEST_F(NodeStoreTest, MainDatabaseFailuresComeFirst) {
     EXPECT_EQ(test::readSamples(BackupDbPath()).size(), 2u);  // not tried without the main
     EXPECT_TRUE(test::dbLockFreeForOthers());
 }
+
+namespace {
+
+std::string engineLabel(const ::testing::TestParamInfo<test::Engine>& info) {
+    return test::engineName(info.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, NodeStoreTest,
+                         ::testing::Values(test::Engine::File, test::Engine::Server), engineLabel);
+
+}  // namespace

@@ -3,15 +3,20 @@
 // password never reaches a trace.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "common/IniFile.h"
 #include "db/CAdoConnection.h"
 #include "db/DbHandleKeeper.h"
 #include "db/DbSchema.h"
 #include "db/DbStatements.h"
+#include "db/MainConnection.h"
 #include "db/PgSql.h"
 #include "db/PrepareDatabaseFiles.h"
 #include "support/PgCluster.h"
@@ -309,5 +314,97 @@ TEST(PgStartUp, AServerThatCannotBeReachedIsNamedInOneMessage) {
         EXPECT_EQ(text.find("s3cret-pw"), std::string::npos) << text;
         EXPECT_TRUE(std::filesystem::exists(backup));
     }
+    CloseIdleDbHandles();
+}
+
+// The password of a station's server account comes from ~/.pgpass or PGPASSWORD (or a
+// URI in the environment), never from sys.ini, which anyone at the desk can read: one
+// written there is not used and the operator is told; a wrong one names the server.
+TEST(PgStartUp, ThePasswordComesFromPgpassOrTheEnvironmentNeverFromSysIni) {
+    test::PgCluster* cluster = test::PgCluster::shared();
+    if (!cluster)
+        GTEST_SKIP() << test::PgCluster::unavailableReason();
+    test::TempDir dir(true);
+    const std::string asAdmin = cluster->createDatabase();
+    ASSERT_FALSE(asAdmin.empty());
+    std::string error;
+    ASSERT_TRUE(CreateServerDatabase(asAdmin, kPasswords, error)) << error;
+    {
+        CAdoConnection admin;
+        ASSERT_TRUE(admin.ConnectAccess(asAdmin, ""));
+        ASSERT_FALSE(admin.Execute(std::string("GRANT ALL ON ALL TABLES IN SCHEMA public TO ") +
+                                   test::PgCluster::kPasswordRole)
+                         .isNull());
+    }
+    std::string url = asAdmin;
+    url.replace(url.find("user=postgres"), 13,
+                std::string("user=") + test::PgCluster::kPasswordRole);
+    const std::string right = test::PgCluster::kPasswordOfRole;
+    const std::string pgpass = (dir / "pgpass").string();
+    {
+        std::ofstream(pgpass) << "*:*:*:" << test::PgCluster::kPasswordRole << ":" << right << "\n";
+        std::filesystem::permissions(pgpass, std::filesystem::perms::owner_read |
+                                                 std::filesystem::perms::owner_write);
+    }
+
+    struct Case {
+        const char* what;
+        std::string iniUrl;
+        std::string envUrl;
+        const char* pgPassword;  // nullptr: unset
+        bool withPgpass;
+        std::vector<std::string> messageStarts;  // what start-up shows, in order
+        const char* reasonNames;                 // in the unreachable message's reason
+    };
+    const std::string unreachable = ServerUnreachableText(url, "");
+    const std::vector<Case> cases = {
+        {"wrong PGPASSWORD", url, "", "wrong-pw", false, {unreachable}, "password authentication failed"},
+        {"no password at all", url, "", nullptr, false, {unreachable}, "password"},
+        {"PGPASSWORD", url, "", right.c_str(), false, {}, ""},
+        {"~/.pgpass", url, "", nullptr, true, {}, ""},
+        {"password in sys.ini", url + "&password=" + right, "", nullptr, false,
+         {kIniDbPasswordUnusedText, unreachable}, "password"},
+        {"password in sys.ini, pgpass too", url + "&password=wrong-pw", "", nullptr, true,
+         {kIniDbPasswordUnusedText}, ""},
+        {"password in VORN_DB_URL", "", url + "&password=" + right, nullptr, false, {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CloseIdleDbHandles();  // no session of an earlier case may be reused
+        ASSERT_TRUE(IniFile::WriteString("./sys.ini", "数据库", "主数据库", c.iniUrl));
+        if (c.envUrl.empty())
+            ::unsetenv("VORN_DB_URL");
+        else
+            ::setenv("VORN_DB_URL", c.envUrl.c_str(), 1);
+        if (c.pgPassword)
+            ::setenv("PGPASSWORD", c.pgPassword, 1);
+        else
+            ::unsetenv("PGPASSWORD");
+        ::setenv("PGPASSFILE", c.withPgpass ? pgpass.c_str() : (dir / "none").c_str(), 1);
+        ::setenv("VORN_BACKUP_ROOT", dir.path().c_str(), 1);
+
+        test::RecordingNotifier notifier;
+        EXPECT_EQ(PrepareDatabaseFiles(notifier), DbFilesStatus::Ready);
+        const auto messages = notifier.messages();
+        ASSERT_EQ(messages.size(), c.messageStarts.size());
+        for (std::size_t i = 0; i < messages.size(); ++i) {
+            const std::string& text = messages[i].text;
+            EXPECT_EQ(text.substr(0, c.messageStarts[i].size()), c.messageStarts[i]) << text;
+            EXPECT_EQ(text.find(right), std::string::npos) << text;
+            EXPECT_EQ(text.find("wrong-pw"), std::string::npos) << text;
+            if (c.messageStarts[i] == unreachable) {
+                EXPECT_NE(text.find(c.reasonNames, unreachable.size()), std::string::npos)
+                    << text;
+            }
+        }
+        // Reachable means the main database's sessions work under that account.
+        if (messages.empty() || messages.back().text == kIniDbPasswordUnusedText) {
+            CAdoConnection db;
+            EXPECT_TRUE(db.ConnectAccess(MainDbLocation(), "")) << db.LastErrorDescription();
+        }
+    }
+    ::unsetenv("VORN_DB_URL");
+    ::unsetenv("PGPASSWORD");
+    ::unsetenv("PGPASSFILE");
     CloseIdleDbHandles();
 }

@@ -7,7 +7,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "db/CAdoConnection.h"
 
@@ -78,8 +80,23 @@ bool PgCluster::init(std::string& reason) {
         reason = "initdb failed, see " + m_dir + "/initdb.log";
         return false;
     }
+    // The first matching line wins: the password role ahead of initdb's trust lines.
+    const std::string hba = m_dir + "/data/pg_hba.conf";
+    std::stringstream lines;
+    lines << std::ifstream(hba).rdbuf();
+    std::ofstream(hba, std::ios::trunc) << "local all " << kPasswordRole << " scram-sha-256\n"
+                                        << lines.str();
     if (!start()) {
         reason = "the test server did not start, see " + m_dir + "/server.log";
+        return false;
+    }
+    CAdoConnection admin;
+    admin.SetTraceEnabled(false);
+    if (!admin.ConnectAccess(uri("postgres"), "") ||
+        admin.Execute(std::string("CREATE ROLE ") + kPasswordRole + " LOGIN PASSWORD '" +
+                      kPasswordOfRole + "'")
+            .isNull()) {
+        reason = "the test server refused the password role";
         return false;
     }
     return true;

@@ -6,11 +6,15 @@ namespace vth::test {
 
 // A throwaway PostgreSQL cluster for the tests of one process: initdb and pg_ctl from
 // Debian's postgresql package, a Unix socket in a temporary folder and no TCP port,
-// trust authentication for the `postgres` user. initdb refuses root, so as root the
+// trust authentication for the `postgres` user; role `kPasswordRole` must give its
+// password (kPasswordOfRole), for the tests of where a password comes from. initdb refuses root, so as root the
 // server runs as the `postgres` system user through runuser. Started on first use and
 // stopped with its folder removed when the process ends.
 class PgCluster {
 public:
+    static constexpr const char* kPasswordRole = "vth_pw";
+    static constexpr const char* kPasswordOfRole = "right-pw";
+
     // The process's cluster, started now if it is not running; nullptr when it cannot
     // run here, with the reason in `unavailableReason()`.
     static PgCluster* shared();

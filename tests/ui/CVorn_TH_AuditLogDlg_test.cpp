@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QDateTimeEdit>
 #include <QFileDialog>
 #include <QLabel>
@@ -104,11 +106,16 @@ TEST_F(AuditLogDialog, OpensOnTheLastThirtyDaysAndListsThem) {
     EXPECT_EQ(listedSeqs(), (std::vector<std::string>{"2", "3"}));
     EXPECT_EQ(find<QLabel>("lblCount")->text(), QStringLiteral("共 2 条"));
     QAbstractItemModel* m = find<QTableView>("listAudit")->model();
-    EXPECT_EQ(m->headerData(3, Qt::Horizontal).toString(), QStringLiteral("操作"));
+    EXPECT_EQ(m->headerData(3, Qt::Horizontal).toString(), QStringLiteral("工作站"));
+    EXPECT_EQ(m->headerData(4, Qt::Horizontal).toString(), QStringLiteral("操作"));
     EXPECT_EQ(m->index(0, 2).data().toString(), QStringLiteral("高级管理员"));
-    EXPECT_EQ(m->index(0, 3).data().toString(), QStringLiteral("修改数据"));
-    EXPECT_EQ(m->index(0, 6).data().toString(), QStringLiteral("25.3/60.1"));
-    EXPECT_EQ(m->index(0, 7).data().toString(), QStringLiteral("25.4/60.1"));
+    // The station that wrote the row: this machine.
+    char host[256] = {};
+    ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
+    EXPECT_EQ(m->index(0, 3).data().toString(), QString::fromUtf8(host));
+    EXPECT_EQ(m->index(0, 4).data().toString(), QStringLiteral("修改数据"));
+    EXPECT_EQ(m->index(0, 7).data().toString(), QStringLiteral("25.3/60.1"));
+    EXPECT_EQ(m->index(0, 8).data().toString(), QStringLiteral("25.4/60.1"));
     EXPECT_TRUE(notifier.messages().empty());
 }
 

@@ -18,6 +18,7 @@ AuditRow sampleRow() {
     r.seq = 12;
     r.time = "2016-05-01 08:30:00";
     r.account = "高级管理员";
+    r.station = "coldstore-2";
     r.entry.userLevel = 2;
     r.entry.action = audit::kEditRecord;
     r.entry.pointId = 3;
@@ -44,8 +45,8 @@ std::time_t localTime(int year, int month, int day, int hour, int minute) {
 TEST(AuditView, CellsShowTheRowInColumnOrder) {
     EXPECT_EQ(AuditRowCells(sampleRow()),
               (std::array<std::string, kAuditColumnCount>{
-                  "12", "2016-05-01 08:30:00", "高级管理员", "修改数据", "3", "2016-05-01 08:00:00",
-                  "25.3/60.1", "25.4/60.1", "1", std::string(64, 'a')}));
+                  "12", "2016-05-01 08:30:00", "高级管理员", "coldstore-2", "修改数据", "3",
+                  "2016-05-01 08:00:00", "25.3/60.1", "25.4/60.1", "1", std::string(64, 'a')}));
     EXPECT_EQ(AuditCell(sampleRow(), kAuditColumnCount), "");
 }
 
@@ -56,12 +57,14 @@ TEST(AuditView, CellsOfRowsWithoutAPointOrWithBreaksInTheirTexts) {
     r.entry.oldValue = "a\tb";
     r.entry.newValue = "c\r\nd\n";
     r.entry.rowCount = 0;
+    r.station.clear();  // written before stations were named
     const auto cells = AuditRowCells(r);
-    EXPECT_EQ(cells[4], "");
+    EXPECT_EQ(cells[3], "");
     EXPECT_EQ(cells[5], "");
-    EXPECT_EQ(cells[6], "a b");
-    EXPECT_EQ(cells[7], "c  d ");
-    EXPECT_EQ(cells[8], "0");
+    EXPECT_EQ(cells[6], "");
+    EXPECT_EQ(cells[7], "a b");
+    EXPECT_EQ(cells[8], "c  d ");
+    EXPECT_EQ(cells[9], "0");
 }
 
 TEST(AuditView, ExportTextIsTitlesThenOneTabSeparatedCrlfLinePerRow) {
@@ -70,13 +73,13 @@ TEST(AuditView, ExportTextIsTitlesThenOneTabSeparatedCrlfLinePerRow) {
     second.entry.newValue = "x\ty";
     const std::string text = AuditExportText({sampleRow(), second});
     const std::string titles =
-        "序号\t时间\t用户\t操作\t监测点ID\t记录时间\t原值\t新值\t记录数\t校验值\r\n";
+        "序号\t时间\t用户\t工作站\t操作\t监测点ID\t记录时间\t原值\t新值\t记录数\t校验值\r\n";
     const std::string first =
-        "12\t2016-05-01 08:30:00\t高级管理员\t修改数据\t3\t2016-05-01 08:00:00\t"
+        "12\t2016-05-01 08:30:00\t高级管理员\tcoldstore-2\t修改数据\t3\t2016-05-01 08:00:00\t"
         "25.3/60.1\t25.4/60.1\t1\t" +
         std::string(64, 'a') + "\r\n";
     const std::string next =
-        "13\t2016-05-01 08:30:00\t高级管理员\t修改数据\t3\t2016-05-01 08:00:00\t"
+        "13\t2016-05-01 08:30:00\t高级管理员\tcoldstore-2\t修改数据\t3\t2016-05-01 08:00:00\t"
         "25.3/60.1\tx y\t1\t" +
         std::string(64, 'a') + "\r\n";
     EXPECT_EQ(text, titles + first + next);
