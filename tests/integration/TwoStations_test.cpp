@@ -1,13 +1,16 @@
-// Two stations, each with its own working folder, port, node and backup, collecting into
-// one central server database at the same time: the server holds both nodes' rows, each
-// backup only its own, and the audit trail is one chain naming the stations' starts and
-// stops.
+// Two stations, each with its own working folder, port, node and backup, set up through
+// their sys.ini to collect into one central server database at the same time: the server
+// holds both nodes' rows, each backup only its own, each station's curves and exports see
+// both nodes, and the audit trail is one chain naming the stations' starts and stops.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +26,7 @@
 #include "support/TempDir.h"
 #include "support/TestDatabase.h"
 #include "support/WaitUntil.h"
+#include "views/HisCurveQuery.h"
 
 using namespace vth;
 using namespace std::chrono_literals;
@@ -64,14 +68,18 @@ TEST(TwoStations, CollectIntoOneServerDatabaseAtOnce) {
         const std::string ini = (s.folder / "sys.ini").string();
         ASSERT_TRUE(IniFile::WriteString(ini, "基本参数", "数据通信端口", s.sim->slavePath()));
         ASSERT_TRUE(IniFile::WriteString(ini, "一键同步设置", "同步完自动清空数据", "0"));
+        ASSERT_TRUE(IniFile::WriteString(ini, "数据库", "主数据库", url));
     }
-    // Both run at once; each child takes the backup root it is started with.
+    // Both run at once, finding the server in their sys.ini; each child takes the backup
+    // root it is started with.
+    ::unsetenv("VORN_DB_URL");
     for (Station& s : stations) {
         ::setenv("VORN_BACKUP_ROOT", (s.folder / "backup-root").c_str(), 1);
         s.app = std::make_unique<test::ChildProcess>(VTH_RECORDER_BIN,
                                                      std::vector<std::string>{"--headless"},
                                                      s.folder.string());
     }
+    ::setenv("VORN_DB_URL", url.c_str(), 1);
     for (Station& s : stations) {
         SCOPED_TRACE(s.nodeId);
         const std::string done = std::to_string(s.records);
@@ -118,6 +126,38 @@ TEST(TwoStations, CollectIntoOneServerDatabaseAtOnce) {
     EXPECT_FALSE(FirstBrokenAuditRow(session.db()));
     session.end();
     CloseIdleDbHandles();
+
+    // Station 1 sees node 2: its history curve of point 2, and its export of both points.
+    ::unsetenv("VORN_DB_URL");
+    std::filesystem::current_path(stations[0].folder);
+    ASSERT_EQ(MainDbLocation(), url);
+    {
+        DbSession own;
+        ASSERT_TRUE(own.ok());
+        HisCurveRequest curve;
+        curve.pointId = 2;
+        curve.allTime = true;
+        std::atomic<bool> stop{false};
+        std::vector<HisChartLineData> line;
+        ASSERT_TRUE(ReadHisCurveRows(own.db(), MakeHisCurveStatement(curve), stop, line));
+        EXPECT_EQ(line.size(), stations[1].records);
+    }
+    CloseIdleDbHandles();
+    test::ChildProcess exporter(VTH_EXPORT_BIN, {"--workdir", stations[0].folder.string(),
+                                                 "--table", "data", "--points", "1,2",
+                                                 "--format", "txt", "both.txt"});
+    ASSERT_EQ(exporter.wait(60s), 0) << exporter.output();
+    std::ifstream exported(stations[0].folder / "both.txt", std::ios::binary);
+    std::map<std::string, std::size_t> perPoint;
+    std::string line;
+    std::getline(exported, line);  // titles
+    while (std::getline(exported, line)) {
+        const std::size_t a = line.find('\t');
+        ++perPoint[line.substr(a + 1, line.find('\t', a + 1) - a - 1)];
+    }
+    EXPECT_EQ(perPoint, (std::map<std::string, std::size_t>{{"1", stations[0].records},
+                                                          {"2", stations[1].records}}));
+    std::filesystem::current_path(dir.path());
     test::forgetMainDatabase();
 }
 
