@@ -19,6 +19,7 @@
 #include "db/MainConnection.h"
 #include "db/PgSql.h"
 #include "db/PrepareDatabaseFiles.h"
+#include "settings/Md5.h"
 #include "support/PgCluster.h"
 #include "support/RecordingNotifier.h"
 #include "support/TempDir.h"
@@ -74,7 +75,7 @@ protected:
 };
 
 struct StatementCase {
-    const char* sql;
+    std::string sql;
     std::vector<DbValue> params;
 };
 
@@ -118,7 +119,65 @@ TEST_F(PgEngine, TheProgramsStatementsGiveTheSameRowsAndCountsOnBothEngines) {
         {sql::kSelectShiftCandidates, {int64_t{3}, 0.0, 0.0, 25.0, 100.0}},
         {sql::kDeleteTHDataRange, {std::string("2016-05-01 09:00:00"), std::string("2016-05-01 10:00:00")}},
         {sql::kSelectTHDataAll, {}},
+        // Point settings and placements on plans.
+        {sql::kUpdateWarnSwitch, {int64_t{1}, int64_t{3}}},
+        {sql::kUpdateRHLimits, {85.0, 15.5, int64_t{3}}},
+        {sql::kUpdateDValues, {0.5, -1.5, int64_t{3}}},
+        {sql::kPlacePointByName, {int64_t{1}, int64_t{120}, int64_t{80}, std::string("冷库 \"1\"")}},
+        {sql::kSelectPlacementsByName, {std::string("冷库 \"1\"")}},
+        {sql::kRenumberPlanPoints, {int64_t{2}, int64_t{1}}},
+        {sql::kSelectPlacedPoints, {}},
+        {sql::kUnplacePointsOfPlan, {int64_t{2}}},
+        {sql::kPlacePointByName, {int64_t{1}, int64_t{5}, int64_t{6}, std::string("监测点7")}},
+        {sql::kUnplacePointByName, {std::string("监测点7")}},
+        {sql::kPlacePointByName, {int64_t{1}, int64_t{5}, int64_t{6}, std::string("监测点8")}},
+        {sql::kUnplaceAllPoints, {}},
+        {sql::kSelectPlacements, {}},
+        // Samples: restored, caught up in the backup, listed, shifted and deleted.
+        {sql::kInsertTHDataWithSource, {int64_t{5}, std::string("2016-05-01 11:00:00"), 22.0, 45.0,
+                                        std::string("")}},
+        {sql::kInsertTHDataIfMissing, {int64_t{5}, std::string("2016-05-01 11:00:00"), 22.0, 45.0,
+                                       int64_t{5}, std::string("2016-05-01 11:00:00"), 22.0, 45.0}},
+        {sql::kInsertTHDataIfMissing, {int64_t{5}, std::string("2016-05-01 11:01:00"), 22.5, 45.5,
+                                       int64_t{5}, std::string("2016-05-01 11:01:00"), 22.5, 45.5}},
+        {sql::kSelectTHDataOfPointFrom, {int64_t{3}, std::string("2016-05-01 08:10:00")}},
+        {sql::kSelectTHDataOfPoint, {int64_t{3}}},
+        {sql::kSelectCurveOfPointInRange,
+         {int64_t{3}, std::string("2016-05-01 08:00:00"), std::string("2016-05-01 08:40:00")}},
+        {sql::kSelectTHDataInRange, {std::string("2016-05-01 08:40:00"), std::string("2016-05-01 11:00:00")}},
+        {std::string(sql::kSelectTHDataOfPointsHead) + "?,?" + sql::kSelectOfPointsTail,
+         {int64_t{5}, int64_t{3}}},
+        {std::string(sql::kSelectTHDataOfPointsHead) + "?,?" + sql::kSelectOfPointsInRangeTail,
+         {int64_t{5}, int64_t{3}, std::string("2016-05-01 08:30:00"), std::string("2016-05-01 11:00:00")}},
+        {sql::kRaiseLowRH, {1.0, 50.0, int64_t{3}}},
+        {sql::kLowerHighTemperatures, {0.5, 25.0, int64_t{3}}},
+        {sql::kLowerHighRH, {0.5, 99.0, int64_t{3}}},
+        {sql::kSelectTHDataAll, {}},
+        {sql::kDeleteTHDataRangeOfPoint,
+         {std::string("2016-05-01 11:00:00"), std::string("2016-05-01 11:00:30"), int64_t{5}}},
+        {sql::kSelectTHDataAll, {}},
+        {sql::kDeleteTHDataAll, {}},
+        // Events.
+        {sql::kInsertAlarmData, {int64_t{4}, std::string("2016-05-01 09:20:00"),
+                                 std::string("湿度超下限"), 20.0, 10.0, std::string("")}},
+        {sql::kInsertAlarmData, {int64_t{4}, std::string("2016-05-01 09:30:00"),
+                                 std::string("湿度超下限"), 20.0, 9.0, std::string("")}},
+        {std::string(sql::kSelectAlarmsOfPointsHead) + "?,?,?" + sql::kSelectOfPointsTail,
+         {int64_t{0}, int64_t{3}, int64_t{4}}},
+        {sql::kSelectAlarmDataInRange, {std::string("2016-05-01 08:15:00"), std::string("2016-05-01 09:25:00")}},
+        {sql::kDeleteAlarmDataOne, {int64_t{3}, std::string("2016-05-01 08:20:00")}},
+        {sql::kDeleteAlarmDataRangeOfPoint,
+         {std::string("2016-05-01 09:25:00"), std::string("2016-05-01 09:35:00"), int64_t{4}}},
+        {sql::kDeleteAlarmDataRange, {std::string("2016-05-01 00:00:00"), std::string("2016-05-01 09:20:00")}},
         {sql::kDeleteAlarmDataAll, {}},
+        // Plans and accounts.
+        {sql::kUpdatePlan, {std::string("二楼"), std::string("./background/2.bmp"), int64_t{1}}},
+        {sql::kSelectPlans, {}},
+        {sql::kDeleteAllPlans, {}},
+        {sql::kSelectUserWithPassword, {std::string("管理员"), Md5Hex("admin1")}},
+        {sql::kSelectUserWithPassword, {std::string("管理员"), Md5Hex("user0")}},
+        {sql::kUpdatePassword, {Md5Hex("new-pw"), std::string("管理员")}},
+        {sql::kSelectUser, {std::string("管理员")}},
     };
     for (const StatementCase& c : steps) {
         const Recordset onFile = engines[0].Execute(c.sql, c.params);
