@@ -3,15 +3,24 @@
 #include <charconv>
 
 #include "SimOptions.h"
+#include "db/PgSql.h"
 
 namespace vth {
 
 std::optional<BenchOptions> parseBenchOptions(int argc, char** argv, uint32_t defaultCount,
-                                              std::string& error) {
+                                              std::string& error, bool acceptDbUrl) {
     BenchOptions o;
     o.count = defaultCount;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
+        if (a == "--db-url" && acceptDbUrl) {
+            if (i + 1 >= argc || !pgsql::IsServerUri(argv[i + 1])) {
+                error = "--db-url needs a postgresql:// URI";
+                return std::nullopt;
+            }
+            o.dbUrl = argv[++i];
+            continue;
+        }
         if (a == "--baud" || a == "--turnaround") {
             if (i + 1 >= argc) {
                 error = a + " needs a value";

@@ -2,7 +2,10 @@
 // into the main and the backup database with durable commits, while the poller keeps
 // asking for live values. Next to the measured rate, the rate the line itself allows for
 // every frame that crossed it meanwhile. Runs in a fresh temporary working directory.
-//   history_bench [COUNT] [--baud N] [--turnaround MS]   (10000, 115200, 1; --baud 0: unpaced)
+// With --db-url the main database is that PostgreSQL database (it must hold none of the
+// program's tables; the run drops the ones it made), the backup stays the local file.
+//   history_bench [COUNT] [--baud N] [--turnaround MS] [--db-url URI]
+//   (10000, 115200, 1; --baud 0: unpaced)
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -12,10 +15,10 @@
 #include <filesystem>
 #include <mutex>
 
+#include "BenchDatabase.h"
 #include "BenchOptions.h"
 #include "SimServer.h"
 #include "WireReport.h"
-#include "db/DbSchema.h"
 #include "link/Recorder.h"
 
 using Clock = std::chrono::steady_clock;
@@ -69,12 +72,12 @@ Collection collect(vth::SimServer& sim, uint32_t count) {
 
 int main(int argc, char** argv) {
     std::string error;
-    const auto options = vth::parseBenchOptions(argc, argv, 10000, error);
+    const auto options = vth::parseBenchOptions(argc, argv, 10000, error, true);
     if (!options) {
-        std::fprintf(
-            stderr,
-            "history_bench: %s\nusage: history_bench [COUNT] [--baud N] [--turnaround MS]\n",
-            error.c_str());
+        std::fprintf(stderr,
+                     "history_bench: %s\nusage: history_bench [COUNT] [--baud N] "
+                     "[--turnaround MS] [--db-url URI]\n",
+                     error.c_str());
         return 2;
     }
     const uint32_t count = options->count;
@@ -84,9 +87,11 @@ int main(int argc, char** argv) {
     const std::filesystem::path dir = tmpl;
     std::filesystem::current_path(dir);
     ::setenv("VORN_BACKUP_ROOT", (dir / "backup").c_str(), 1);
-    if (!vth::CreateDatabaseFile("./THDataBase.mdb",
-                                 {{"普通用户", "a"}, {"管理员", "b"}, {"高级管理员", "c"}}, error)) {
+    vth::BenchDatabase database(options->dbUrl);
+    if (!database.create(error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
+        std::filesystem::current_path("/");
+        std::filesystem::remove_all(dir);
         return 1;
     }
     vth::SimServerOptions simOptions;
@@ -114,7 +119,13 @@ int main(int argc, char** argv) {
     std::printf("%s\n", vth::wireReport(measured, "records", c.atLast - c.atFirst, span,
                                         options->baud, options->turnaround)
                             .c_str());
-    std::printf("journal WAL, synchronous FULL, main insert+position in one transaction "
-                "committed while the next request is on the line, then the backup copy\n");
+    if (database.isServer())
+        std::printf("main database %s (server's own %s), main insert+position in one "
+                    "transaction committed while the next request is on the line, then the "
+                    "backup copy in the local file (journal WAL, synchronous FULL)\n",
+                    database.shownName().c_str(), database.serverDurability().c_str());
+    else
+        std::printf("journal WAL, synchronous FULL, main insert+position in one transaction "
+                    "committed while the next request is on the line, then the backup copy\n");
     return c.done >= count ? 0 : 1;
 }

@@ -4,7 +4,9 @@
 // the same SELECT run by the sqlite3 shell on the same file (output to /dev/null), their
 // ratio, the longest gap between two repaints of the list while it fills, and the peak
 // resident memory. Runs offscreen in a fresh temporary working directory.
-//   records_bench [COUNT]   (1000000)
+// With --db-url the main database is that PostgreSQL database (it must hold none of the
+// program's tables; the run drops the ones it made) and the shell is psql.
+//   records_bench [COUNT] [--db-url URI]   (1000000)
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -21,9 +23,10 @@
 #include <string>
 #include <vector>
 
-#include "db/DbSchema.h"
+#include "BenchDatabase.h"
 #include "db/DbSession.h"
 #include "db/DbStatements.h"
+#include "db/PgSql.h"
 #include "link/Recorder.h"
 #include "records/CVorn_TH_Main_DataRecord_Show_ChildDlg.h"
 #include "records/RecordQuery.h"
@@ -45,7 +48,17 @@ bool fillTable(long count) {
         "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
         "SELECT i % 3 + 1, strftime('%Y-%m-%d %H:%M:%S', 1451606400 + (i / 3) * 60, "
         "'unixepoch'), -45.0 + (i % 1800) / 10.0, (i % 1050) / 10.0 FROM n";
-    return !s.db().Execute(sql, {std::int64_t{count - 1}}).isNull();
+    const std::string serverSql =
+        "INSERT INTO TH_Data (ID, SaveTime, Temperature, RH) "
+        "SELECT i % 3 + 1, to_char(timestamp '2016-01-01' + (i / 3) * interval '1 minute', "
+        "'YYYY-MM-DD HH24:MI:SS'), -45.0 + (i % 1800) / 10.0, (i % 1050) / 10.0 "
+        "FROM generate_series(0, ?) AS n(i)";
+    if (!s.db().IsServer())
+        return !s.db().Execute(sql, {std::int64_t{count - 1}}).isNull();
+    // Statistics and visibility made now, so no autovacuum of the new rows runs into a
+    // timed pass.
+    return !s.db().Execute(serverSql, {std::int64_t{count - 1}}).isNull() &&
+           !s.db().Execute("VACUUM ANALYZE TH_Data").isNull();
 }
 
 // The statement with its bound IDs written in, for the shell.
@@ -61,13 +74,18 @@ std::string withValues(const vth::BoundQuery& q) {
     return out;
 }
 
-double shellSeconds(const std::string& sql) {
+// The engine's own shell: sqlite3 on the file, or psql on the server database `url`.
+double shellSeconds(const std::string& sql, const std::string& url) {
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = ::fork();
     if (pid == 0) {
         FILE* null = std::freopen("/dev/null", "w", stdout);
         (void)null;
-        ::execlp("sqlite3", "sqlite3", "-batch", "THDataBase.mdb", sql.c_str(), nullptr);
+        if (url.empty())
+            ::execlp("sqlite3", "sqlite3", "-batch", "THDataBase.mdb", sql.c_str(), nullptr);
+        else
+            ::execlp("psql", "psql", "-X", "-q", "-A", "-t", "-d", url.c_str(), "-c",
+                     sql.c_str(), nullptr);
         ::_exit(127);
     }
     int status = 0;
@@ -141,10 +159,19 @@ long peakRssMb() {
 
 int main(int argc, char** argv) {
     long count = 1000000;
-    if (argc > 1 && (count = std::atol(argv[1])) < 3) {
-        std::fprintf(stderr, "usage: records_bench [COUNT]   (at least 3)\n");
-        return 2;
+    std::string url;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--db-url" && i + 1 < argc && vth::pgsql::IsServerUri(argv[i + 1])) {
+            url = argv[++i];
+        } else if ((count = std::atol(argv[i])) < 3) {
+            std::fprintf(stderr,
+                         "usage: records_bench [COUNT] [--db-url postgresql://...]   "
+                         "(COUNT at least 3)\n");
+            return 2;
+        }
     }
+    const char* shellName = url.empty() ? "sqlite3" : "psql";
     if (!std::getenv("QT_QPA_PLATFORM"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     char tmpl[] = "/tmp/vth-records-bench-XXXXXX";
@@ -154,8 +181,8 @@ int main(int argc, char** argv) {
     std::filesystem::current_path(dir);
     ::setenv("VORN_BACKUP_ROOT", (dir / "backup").c_str(), 1);
     std::string error;
-    if (!vth::CreateDatabaseFile("./THDataBase.mdb",
-                                 {{"普通用户", "a"}, {"管理员", "b"}, {"高级管理员", "c"}}, error)) {
+    vth::BenchDatabase database(url);
+    if (!database.create(error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
@@ -183,13 +210,13 @@ int main(int argc, char** argv) {
         PaintClock paints(frame.list()->viewport());
 
         // One pass of each first, so both read a file already in the page cache.
-        shellSeconds(shellSql);
+        shellSeconds(shellSql, url);
         fillList(frame, request, paints);
 
         std::vector<double> shell, ours;
         std::vector<Fill> fills;
         for (int run = 0; run < 3; ++run) {
-            shell.push_back(shellSeconds(shellSql));
+            shell.push_back(shellSeconds(shellSql, url));
             fills.push_back(fillList(frame, request, paints));
             ours.push_back(fills.back().seconds);
         }
@@ -208,8 +235,9 @@ int main(int argc, char** argv) {
                     fills.back().rows, count);
         std::printf("list filled (query on the worker, chunks into the model): median %.3f s "
                     "(%.3f..%.3f)\n", ours[1], ours[0], ours[2]);
-        std::printf("sqlite3 shell, same SELECT, same file, output to /dev/null: median %.3f s "
-                    "(%.3f..%.3f)\n", shell[1], shell[0], shell[2]);
+        std::printf("%s shell, same SELECT, same %s, output to /dev/null: median %.3f s "
+                    "(%.3f..%.3f)\n", shellName, url.empty() ? "file" : "database", shell[1],
+                    shell[0], shell[2]);
         std::printf("ratio list/shell: %.2f (target <= 2)\n", ratio);
         std::printf("longest gap between repaints while filling: %lld ms over %d repaints "
                     "(target < 100)\n", static_cast<long long>(gap), paintCount);

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include "db/PgConnection.h"
+
 namespace vth {
 
 namespace {
@@ -95,6 +97,7 @@ std::size_t DbHandleKeeper::size() {
 
 void CloseIdleDbHandles() {
     DbHandleKeeper::instance().closeAll();
+    PgConnection::closeIdleSessions();
 }
 
 }  // namespace vth

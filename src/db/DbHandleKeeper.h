@@ -49,7 +49,8 @@ private:
     std::vector<Entry> m_entries;
 };
 
-// Closes the idle handles of every database file (see DbHandleKeeper).
+// Closes the idle handles of every database file (see DbHandleKeeper) and the idle
+// server sessions (see PgConnection).
 void CloseIdleDbHandles();
 
 }  // namespace vth

@@ -1,10 +1,17 @@
 #include "db/PgConnection.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <mutex>
 #include <variant>
 
 #include "db/PgSql.h"
@@ -111,10 +118,105 @@ struct ResultFree {
 };
 using Result = std::unique_ptr<PGresult, ResultFree>;
 
+// Sessions kept between database actions. Each new session is a new server process,
+// which costs the server several times what storing one collected record does.
+struct IdleSession {
+    std::string key;
+    pg_conn* conn;
+};
+// Cleared when the kept sessions are ended at exit: a connection closed later (a static
+// one) ends its own session.
+std::atomic<bool> g_keeping{true};
+struct IdleSessions {
+    std::mutex lock;
+    std::vector<IdleSession> sessions;  // oldest first
+    pid_t owner = ::getpid();           // a forked child neither uses nor ends them
+    ~IdleSessions() {
+        std::lock_guard guard(lock);
+        g_keeping = false;
+        if (::getpid() == owner)
+            for (IdleSession& s : sessions) PQfinish(s.conn);
+        sessions.clear();
+    }
+};
+
+IdleSessions& idleSessions() {
+    static IdleSessions idle;
+    return idle;
+}
+
+// The URI and every variable libpq reads to make a session from it.
+std::string sessionKey(const std::string& uri) {
+    std::vector<std::string> vars;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "PG", 2) == 0 || std::strncmp(*e, "HOME=", 5) == 0)
+            vars.emplace_back(*e);
+    std::sort(vars.begin(), vars.end());
+    std::string key = uri;
+    for (const std::string& v : vars) key += '\n' + v;
+    return key;
+}
+
+// Open, outside a transaction, and silent: an idle session hears from the server only
+// when it is being ended (shutdown, restart, an administrator, an idle time-out).
+bool reusable(pg_conn* conn) {
+    if (PQstatus(conn) != CONNECTION_OK || PQtransactionStatus(conn) != PQTRANS_IDLE)
+        return false;
+    pollfd p{PQsocket(conn), POLLIN, 0};
+    return ::poll(&p, 1, 0) == 0;
+}
+
+pg_conn* takeIdle(const std::string& key) {
+    if (!g_keeping)
+        return nullptr;
+    IdleSessions& idle = idleSessions();
+    for (;;) {
+        pg_conn* conn = nullptr;
+        {
+            std::lock_guard guard(idle.lock);
+            if (::getpid() != idle.owner)
+                return nullptr;
+            for (auto it = idle.sessions.rbegin(); it != idle.sessions.rend(); ++it)
+                if (it->key == key) {
+                    conn = it->conn;
+                    idle.sessions.erase(std::next(it).base());
+                    break;
+                }
+        }
+        if (!conn || reusable(conn))
+            return conn;
+        PQfinish(conn);
+    }
+}
+
+// False when the session is not worth keeping; the caller ends it.
+bool keepIdle(const std::string& key, pg_conn* conn) {
+    if (!g_keeping || !reusable(conn))
+        return false;
+    IdleSessions& idle = idleSessions();
+    pg_conn* oldest = nullptr;
+    {
+        std::lock_guard guard(idle.lock);
+        if (!g_keeping || ::getpid() != idle.owner)
+            return false;
+        idle.sessions.push_back({key, conn});
+        if (idle.sessions.size() > PgConnection::kMaxIdleSessions) {
+            oldest = idle.sessions.front().conn;
+            idle.sessions.erase(idle.sessions.begin());
+        }
+    }
+    if (oldest)
+        PQfinish(oldest);
+    return true;
+}
+
 }  // namespace
 
 std::unique_ptr<PgConnection> PgConnection::connect(const std::string& uri, int connectSeconds,
                                                     std::vector<Error>& errors) {
+    std::string key = sessionKey(uri);
+    if (pg_conn* kept = takeIdle(key))
+        return std::unique_ptr<PgConnection>(new PgConnection(kept, std::move(key)));
     const std::string timeout = std::to_string(connectSeconds < 2 ? 2 : connectSeconds);
     const char* keys[] = {"dbname", "connect_timeout", "client_encoding", "application_name",
                           nullptr};
@@ -129,11 +231,26 @@ std::unique_ptr<PgConnection> PgConnection::connect(const std::string& uri, int 
         PQfinish(conn);
         return nullptr;
     }
-    return std::unique_ptr<PgConnection>(new PgConnection(conn));
+    return std::unique_ptr<PgConnection>(new PgConnection(conn, std::move(key)));
 }
 
 PgConnection::~PgConnection() {
-    PQfinish(m_conn);
+    if (!m_keepable || !keepIdle(m_key, m_conn))
+        PQfinish(m_conn);
+}
+
+void PgConnection::closeIdleSessions() {
+    if (!g_keeping)
+        return;
+    IdleSessions& idle = idleSessions();
+    std::vector<IdleSession> ended;
+    {
+        std::lock_guard guard(idle.lock);
+        if (::getpid() != idle.owner)
+            return;
+        ended.swap(idle.sessions);
+    }
+    for (IdleSession& s : ended) PQfinish(s.conn);
 }
 
 bool PgConnection::setTimeouts(int statementMs, int lockMs, std::vector<Error>& errors) {
@@ -224,6 +341,7 @@ bool PgConnection::executeEach(const std::string& sql, const std::vector<DbValue
             stopped = true;
             // Cancelling inside a transaction would abort it; there the rest is read.
             if (outsideTransaction) {
+                m_keepable = false;  // a late cancel must not meet the next user's statement
                 if (PGcancel* cancel = PQgetCancel(m_conn)) {
                     char buf[256];
                     PQcancel(cancel, buf, sizeof buf);
@@ -236,9 +354,12 @@ bool PgConnection::executeEach(const std::string& sql, const std::vector<DbValue
 }
 
 std::optional<std::vector<std::string>> PgConnection::tableNames(std::vector<Error>& errors) {
+    // Read from the catalog: the information_schema view costs a new session about 2 ms,
+    // more than the record it may be opened to store. A table counts whatever its privileges.
     const Recordset rs = execute(
-        "SELECT table_name AS name FROM information_schema.tables "
-        "WHERE table_schema = current_schema() AND table_type = 'BASE TABLE'",
+        "SELECT c.relname AS name FROM pg_catalog.pg_class c "
+        "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+        "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p')",
         {}, errors);
     if (rs.isNull())
         return std::nullopt;

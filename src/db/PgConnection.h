@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -27,9 +28,17 @@ public:
 
     // The password comes from the URI's usual sources (~/.pgpass, PGPASSWORD); a
     // connection attempt waits at most `connectSeconds` (libpq's minimum is 2).
+    // A session an earlier connection left idle is taken again when nothing libpq reads
+    // to make one (the URI, the PG* variables, HOME) has changed since.
     static std::unique_ptr<PgConnection> connect(const std::string& uri, int connectSeconds,
                                                  std::vector<Error>& errors);
+    // Keeps the session for the next connect when it is sound and outside a transaction
+    // (up to kMaxIdleSessions), else ends it.
     ~PgConnection();
+    // Ends every kept session.
+    static void closeIdleSessions();
+    static constexpr std::size_t kMaxIdleSessions = 4;
+
     PgConnection(const PgConnection&) = delete;
     PgConnection& operator=(const PgConnection&) = delete;
 
@@ -49,9 +58,11 @@ public:
     void rollbackOpenTransaction();
 
 private:
-    explicit PgConnection(pg_conn* conn) : m_conn(conn) {}
+    PgConnection(pg_conn* conn, std::string key) : m_conn(conn), m_key(std::move(key)) {}
 
     pg_conn* m_conn;
+    std::string m_key;  // what the session was made from
+    bool m_keepable = true;
 };
 
 }  // namespace vth

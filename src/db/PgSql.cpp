@@ -3,9 +3,9 @@
 #include <strings.h>
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <cstring>
 
 namespace vth::pgsql {
 
@@ -111,13 +111,16 @@ std::string WithoutPassword(std::string_view uri) {
 }
 
 std::string NumberTextLikeSqlite(const char* text) {
-    char* end = nullptr;
-    const double v = std::strtod(text, &end);
-    if (end == text || *end != '\0' || !std::isfinite(v))
+    // Read and written as strtod and "%.15g" do in the C locale, at a fraction of their
+    // cost: a list of a million rows converts two values a row.
+    const char* const last = text + std::strlen(text);
+    double v = 0;
+    const auto [end, ec] = std::from_chars(text, last, v);
+    if (ec != std::errc() || end != last || !std::isfinite(v))
         return text;
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", v);
-    std::string s(buf);
+    const auto written = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
+    std::string s(buf, written.ptr);
     if (s.find_first_of(".en") == std::string::npos)
         s += ".0";
     else if (const std::size_t e = s.find('e'); e != std::string::npos &&

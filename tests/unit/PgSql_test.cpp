@@ -85,7 +85,11 @@ TEST(PgSql, NumbersReadBackAsSqliteWritesThem) {
     } cases[] = {{"100", "100.0"},   {"0", "0.0"},        {"-5", "-5.0"},
                  {"25.3", "25.3"},   {"0.1", "0.1"},      {"-0.5", "-0.5"},
                  {"1e+20", "1.0e+20"}, {"1.5e-07", "1.5e-07"}, {"NaN", "NaN"},
-                 {"abc", "abc"}};
+                 {"abc", "abc"},
+                 // Fifteen significant digits, rounded, and where the exponent form starts.
+                 {"0.30000000000000004", "0.3"}, {"123456789012345.6", "123456789012346.0"},
+                 {"123456789012345678", "1.23456789012346e+17"}, {"0.0001", "0.0001"},
+                 {"1e-05", "1.0e-05"}, {"25.3x", "25.3x"}};
     for (const auto& c : cases) EXPECT_EQ(NumberTextLikeSqlite(c.server), c.sqlite) << c.server;
 }
 
