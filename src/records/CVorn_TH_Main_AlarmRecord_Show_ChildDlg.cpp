@@ -5,12 +5,9 @@
 #include <QMenu>
 #include <iterator>
 #include <memory>
-#include <QPointer>
 
 #include "records/CVorn_TH_AlarmDataAddDlg.h"
-#include "records/CVorn_TH_TimeSelectDelDataDlg.h"
 #include "records/ManualEntry.h"
-#include "records/OffWindowThread.h"
 #include "records/RecordExportRun.h"
 #include "records/RecordPrint.h"
 
@@ -19,6 +16,7 @@ namespace vth {
 namespace {
 
 const QColor kAlarmText(230, 230, 230);
+constexpr int kNameColumn = 1;
 
 QStringList alarmHeaders() {
     QStringList headers;
@@ -80,67 +78,23 @@ void CVorn_TH_Main_AlarmRecord_Show_ChildDlg::OnRightClick(int row, const QPoint
 }
 
 void CVorn_TH_Main_AlarmRecord_Show_ChildDlg::OnDeleteSelected() {
-    if (m_nSelItem < 0 || static_cast<std::size_t>(m_nSelItem) >= model()->rowsData().size())
-        return;
-    if (!m_app.notifier().askYesNo(kDeleteAlarmQuestion, kNoticeCaption))
-        return;
-    // A list still filling would put rows back behind the change.
-    stopQuery();
-    const int row = m_nSelItem;
-    const AlarmRecordRow r = model()->rowsData()[static_cast<std::size_t>(row)];
-    const std::string name = model()->text(row, 1).toStdString();
     // The mains row's name belongs to no point and gives 0, the mains events' ID.
-    const int id = PointIdByName(m_app.points(), name);
-    const std::string saveTime = SaveTimeOf(r.time);
-    std::string old = r.event;
-    if (r.flags & kShowValues)
-        old += " " + ValuePairText(r.temperature, r.rh);
-    const int32_t level = m_app.UserLevel();
-    QPointer<CVorn_TH_Main_AlarmRecord_Show_ChildDlg> self(this);
-    RunOffWindowThread([&] {
-        return DeleteOneRecord(RecordTable::Alarm, id, saveTime, old, level, std::time(nullptr));
+    deleteListedRow(m_nSelItem, kDeleteAlarmQuestion, kNameColumn, [](const AlarmRecordRow& r) {
+        std::string old = r.event;
+        if (r.flags & kShowValues)
+            old += " " + ValuePairText(r.temperature, r.rh);
+        return old;
     });
-    // The row goes whatever the database did.
-    if (self)
-        model()->removeRowAt(static_cast<std::size_t>(row));
 }
 
 void CVorn_TH_Main_AlarmRecord_Show_ChildDlg::OnDeleteRange() {
-    DeleteRange range;
-    {
-        CVorn_TH_TimeSelectDelDataDlg dlg(m_app, this);
-        if (dlg.exec() != QDialog::Accepted)
-            return;
-        range = dlg.deleteRange();
-    }
-    stopQuery();
-    const int32_t level = m_app.UserLevel();
-    QPointer<CVorn_TH_Main_AlarmRecord_Show_ChildDlg> self(this);
-    const ChangeResult result = RunOffWindowThread(
-        [&] { return DeleteRecordRange(RecordTable::Alarm, range, level, std::time(nullptr)); });
-    if (!self)
-        return;
-    if (const auto message = RangeDeleteMessage(RecordTable::Alarm, result.outcome))
-        m_app.notifier().showMessage(*message);
-    if (self && RangeDeleteTrimsList(RecordTable::Alarm, result.outcome))
-        model()->removeRuns(AlarmRowsInRange(model()->rowsData(), range, model()->points()));
+    deleteChosenRange([](const Model& model, const DeleteRange& range) {
+        return AlarmRowsInRange(model.rowsData(), range, model.points());
+    });
 }
 
 void CVorn_TH_Main_AlarmRecord_Show_ChildDlg::OnDeleteAll() {
-    if (!m_app.notifier().askYesNo(kClearAlarmQuestion, kNoticeCaption))
-        return;
-    stopQuery();
-    const int32_t level = m_app.UserLevel();
-    QPointer<CVorn_TH_Main_AlarmRecord_Show_ChildDlg> self(this);
-    const ChangeResult result = RunOffWindowThread(
-        [&] { return DeleteAllRecords(RecordTable::Alarm, level, std::time(nullptr)); });
-    if (!self)
-        return;
-    // Emptied only when the rows are gone: the list never shows less than is stored.
-    if (result.outcome == ChangeOutcome::Done)
-        model()->clear();
-    if (const auto message = ClearMessage(result.outcome))
-        m_app.notifier().showMessage(*message);
+    deleteAllRows(kClearAlarmQuestion);
 }
 
 void CVorn_TH_Main_AlarmRecord_Show_ChildDlg::OnAddMainsAlarm() {

@@ -9,7 +9,6 @@
 
 #include "link/Recorder.h"
 #include "records/CVorn_TH_DataAddDlg.h"
-#include "records/CVorn_TH_TimeSelectDelDataDlg.h"
 #include "records/CellEditCheck.h"
 #include "records/ExcelImportRun.h"
 #include "records/ManualEntry.h"
@@ -21,6 +20,8 @@
 namespace vth {
 
 namespace {
+
+constexpr int kNameColumn = 2;
 
 QStringList dataHeaders() {
     QStringList headers;
@@ -109,64 +110,18 @@ void CVorn_TH_Main_DataRecord_Show_ChildDlg::OnRightClick(int row, const QPoint&
 }
 
 void CVorn_TH_Main_DataRecord_Show_ChildDlg::OnDeleteSelected() {
-    if (m_nSelItem < 0 || static_cast<std::size_t>(m_nSelItem) >= model()->rowsData().size())
-        return;
-    if (!m_app.notifier().askYesNo(kDeleteDataQuestion, kNoticeCaption))
-        return;
-    // A list still filling would put rows back behind the change.
-    stopQuery();
-    const int row = m_nSelItem;
-    const DataRecordRow r = model()->rowsData()[static_cast<std::size_t>(row)];
-    const std::string name = model()->text(row, 2).toStdString();
-    const int id = PointIdByName(m_app.points(), name);
-    const std::string saveTime = SaveTimeOf(r.time);
-    const std::string old = ValuePairText(r.temperature, r.rh);
-    const int32_t level = m_app.UserLevel();
-    QPointer<CVorn_TH_Main_DataRecord_Show_ChildDlg> self(this);
-    RunOffWindowThread([&] {
-        return DeleteOneRecord(RecordTable::Data, id, saveTime, old, level, std::time(nullptr));
-    });
-    // The row goes whatever the database did.
-    if (self)
-        model()->removeRowAt(static_cast<std::size_t>(row));
+    deleteListedRow(m_nSelItem, kDeleteDataQuestion, kNameColumn,
+                    [](const DataRecordRow& r) { return ValuePairText(r.temperature, r.rh); });
 }
 
 void CVorn_TH_Main_DataRecord_Show_ChildDlg::OnDeleteRange() {
-    DeleteRange range;
-    {
-        CVorn_TH_TimeSelectDelDataDlg dlg(m_app, this);
-        if (dlg.exec() != QDialog::Accepted)
-            return;
-        range = dlg.deleteRange();
-    }
-    stopQuery();
-    const int32_t level = m_app.UserLevel();
-    QPointer<CVorn_TH_Main_DataRecord_Show_ChildDlg> self(this);
-    const ChangeResult result = RunOffWindowThread(
-        [&] { return DeleteRecordRange(RecordTable::Data, range, level, std::time(nullptr)); });
-    if (!self)
-        return;
-    if (const auto message = RangeDeleteMessage(RecordTable::Data, result.outcome))
-        m_app.notifier().showMessage(*message);
-    if (self && RangeDeleteTrimsList(RecordTable::Data, result.outcome))
-        model()->removeRuns(DataRowsInRange(model()->rowsData(), range));
+    deleteChosenRange([](const Model& model, const DeleteRange& range) {
+        return DataRowsInRange(model.rowsData(), range);
+    });
 }
 
 void CVorn_TH_Main_DataRecord_Show_ChildDlg::OnDeleteAll() {
-    if (!m_app.notifier().askYesNo(kClearDataQuestion, kNoticeCaption))
-        return;
-    stopQuery();
-    const int32_t level = m_app.UserLevel();
-    QPointer<CVorn_TH_Main_DataRecord_Show_ChildDlg> self(this);
-    const ChangeResult result = RunOffWindowThread(
-        [&] { return DeleteAllRecords(RecordTable::Data, level, std::time(nullptr)); });
-    if (!self)
-        return;
-    // Emptied only when the rows are gone: the list never shows less than is stored.
-    if (result.outcome == ChangeOutcome::Done)
-        model()->clear();
-    if (const auto message = ClearMessage(result.outcome))
-        m_app.notifier().showMessage(*message);
+    deleteAllRows(kClearDataQuestion);
 }
 
 void CVorn_TH_Main_DataRecord_Show_ChildDlg::OnAddData() {

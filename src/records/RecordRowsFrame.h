@@ -1,21 +1,26 @@
 #pragma once
 
+#include <QPointer>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "link/Recorder.h"
+#include "records/CVorn_TH_TimeSelectDelDataDlg.h"
+#include "records/OffWindowThread.h"
 #include "records/QueuedCall.h"
 #include "records/RecordChanges.h"
 #include "records/RecordListFrame.h"
 #include "records/RecordQueryRunner.h"
 #include "records/RecordRowsModel.h"
+#include "records/RecordTime.h"
 #include "widgets/CEditListCtrl.h"
 
 namespace vth {
 
-// A list frame over rows of one kind: the model, the query worker, and the listing of a
-// query in chunks as the worker hands them over.
+// A list frame over rows of one kind: the model, the query worker, the listing of a
+// query in chunks as the worker hands them over, and the deletions of the list's menu.
 template <typename Row>
 class RecordRowsFrame : public RecordListFrame {
 public:
@@ -66,6 +71,74 @@ protected:
     virtual void queryStarting() {}
     // The query has ended; the query button may come back.
     virtual void queryEnded() { setBusy(false); }
+
+    // The menu's deletions. Each stops a query that is listing first (a list still
+    // filling would put rows back behind the change) and runs the database work off the
+    // window thread, which the frame may not outlive.
+    using OldValueText = std::string (*)(const Row&);
+    using RowsInRange = RowRuns (*)(const Model&, const DeleteRange&);
+
+    // The listed row `row`, after a yes to `question`; its point is the one named in
+    // `nameColumn`. The row leaves the list whatever the database did.
+    void deleteListedRow(int row, const char* question, int nameColumn, OldValueText oldText) {
+        if (row < 0 || static_cast<std::size_t>(row) >= m_model->rowsData().size())
+            return;
+        if (!m_app.notifier().askYesNo(question, kNoticeCaption))
+            return;
+        stopQuery();
+        const Row r = m_model->rowsData()[static_cast<std::size_t>(row)];
+        const int id = PointIdByName(m_app.points(), m_model->text(row, nameColumn).toStdString());
+        const std::string saveTime = SaveTimeOf(r.time);
+        const std::string old = oldText(r);
+        const int32_t level = m_app.UserLevel();
+        QPointer<RecordRowsFrame> self(this);
+        RunOffWindowThread([&] {
+            return DeleteOneRecord(m_table, id, saveTime, old, level, std::time(nullptr));
+        });
+        if (self)
+            m_model->removeRowAt(static_cast<std::size_t>(row));
+    }
+
+    // The range the operator picks; the list drops the rows `rowsInRange` finds only when
+    // the database dropped them.
+    void deleteChosenRange(RowsInRange rowsInRange) {
+        DeleteRange range;
+        {
+            CVorn_TH_TimeSelectDelDataDlg dlg(m_app, this);
+            if (dlg.exec() != QDialog::Accepted)
+                return;
+            range = dlg.deleteRange();
+        }
+        stopQuery();
+        const int32_t level = m_app.UserLevel();
+        QPointer<RecordRowsFrame> self(this);
+        const ChangeResult result = RunOffWindowThread(
+            [&] { return DeleteRecordRange(m_table, range, level, std::time(nullptr)); });
+        if (!self)
+            return;
+        if (const auto message = RangeDeleteMessage(m_table, result.outcome))
+            m_app.notifier().showMessage(*message);
+        if (self && RangeDeleteTrimsList(m_table, result.outcome))
+            m_model->removeRuns(rowsInRange(*m_model, range));
+    }
+
+    // Every stored row, after a yes to `question`.
+    void deleteAllRows(const char* question) {
+        if (!m_app.notifier().askYesNo(question, kNoticeCaption))
+            return;
+        stopQuery();
+        const int32_t level = m_app.UserLevel();
+        QPointer<RecordRowsFrame> self(this);
+        const ChangeResult result = RunOffWindowThread(
+            [&] { return DeleteAllRecords(m_table, level, std::time(nullptr)); });
+        if (!self)
+            return;
+        // Emptied only when the rows are gone: the list never shows less than is stored.
+        if (result.outcome == ChangeOutcome::Done)
+            m_model->clear();
+        if (const auto message = ClearMessage(result.outcome))
+            m_app.notifier().showMessage(*message);
+    }
 
 private:
     void takeQueryEvents() {

@@ -1,6 +1,7 @@
 #include "settings/AlarmBasicPage.h"
 
 #include "common/Gbk.h"
+#include "settings/AlarmSheetInteger.h"
 #include "settings/PointSettings.h"
 #include "settings/SettingsText.h"
 
@@ -43,23 +44,14 @@ AlarmBasicParse ParseAlarmBasic(const AlarmBasicTexts& t, int32_t storedIndex) {
     AlarmBasicValues& v = r.values;
     v.recordEnabled = t.recordEnabled ? 1 : 0;
     v.liveAlarms = t.liveAlarms ? 1 : 0;
-    const struct {
-        const std::string& text;
-        int32_t& value;
-        AlarmSheetField field;
-    } numbers[] = {
+    r.badField = ParseAlarmSheetIntegers({
         {t.recordHours, v.recordHours, AlarmSheetField::RecordHours},
         {t.recordMinutes, v.recordMinutes, AlarmSheetField::RecordMinutes},
         {t.recordSeconds, v.recordSeconds, AlarmSheetField::RecordSeconds},
-    };
-    for (const auto& n : numbers) {
-        const auto value = ParseSettingInt32(n.text);
-        if (!value) {
-            r.badField = n.field;
-            r.message = kNotAnIntegerText;
-            return r;
-        }
-        n.value = *value;
+    });
+    if (!r.ok()) {
+        r.message = kNotAnIntegerText;
+        return r;
     }
     v.soundEnabled = t.soundEnabled ? 1 : 0;
     v.soundSource = t.soundSource == kSoundSourceFile ? kSoundSourceFile : kSoundSourceBuiltIn;

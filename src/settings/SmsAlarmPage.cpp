@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "settings/AlarmSheetInteger.h"
 #include "settings/PointSettings.h"
 #include "settings/SettingsText.h"
 
@@ -45,22 +46,13 @@ SmsAlarmParse ParseSmsAlarm(const SmsAlarmTexts& t, bool withPort) {
     v.sendOnStart = t.sendOnStart ? 1 : 0;
     v.sendDuring = t.sendDuring ? 1 : 0;
     v.sendOnEnd = t.sendOnEnd ? 1 : 0;
-    const struct {
-        const std::string& text;
-        int32_t& value;
-        AlarmSheetField field;
-    } numbers[] = {
+    r.badField = ParseAlarmSheetIntegers({
         {t.repeatMinutes, v.repeatMinutes, AlarmSheetField::RepeatMinutes},
         {t.repeatCount, v.repeatCount, AlarmSheetField::RepeatCount},
-    };
-    for (const auto& n : numbers) {
-        const auto value = ParseSettingInt32(n.text);
-        if (!value) {
-            r.badField = n.field;
-            r.message = kNotAnIntegerText;
-            return r;
-        }
-        n.value = *value;
+    });
+    if (!r.ok()) {
+        r.message = kNotAnIntegerText;
+        return r;
     }
     v.centre = t.centre;
     v.port = std::string(TrimBlanks(t.port));

@@ -11,6 +11,7 @@ target_sources(vth_core PRIVATE
 target_sources(vth_core PRIVATE
   settings/AlarmBasicPage.cpp
   settings/AlarmLimitsPage.cpp
+  settings/AlarmSheetInteger.cpp
   settings/AlarmSheetSaver.cpp
   settings/NodeLimitsSync.cpp
   settings/SettingsText.cpp

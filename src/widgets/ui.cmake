@@ -3,6 +3,7 @@ target_sources(vth_ui PRIVATE
   widgets/CIconButton.cpp
   widgets/EditListDelegate.cpp
   widgets/EditListHeaderView.cpp
+  widgets/GradientHeaderView.cpp
   widgets/IconArt.cpp
   widgets/SkinBitmap.cpp
   widgets/UiFonts.cpp

@@ -6,11 +6,10 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ModemSim.h"
-#include "SimLine.h"
+#include "SimLineWorker.h"
 
 namespace vth {
 
@@ -21,27 +20,15 @@ struct ModemSimServerOptions {
     bool silent = false;
 };
 
-// Puts a ModemSim on a line: a worker thread reads what the client writes to the pty (or
-// the device) and writes the modem's answers back. Tests drive it in-process; the
+// Puts a ModemSim on a line: the worker reads what the client writes to the pty (or the
+// device) and writes the modem's answers back. Tests drive it in-process; the
 // vorn-modem-sim program wraps it for the demo.
-class ModemSimServer {
+class ModemSimServer : public SimLineWorker {
 public:
     using MessageSink = std::function<void(const ReceivedSms&)>;
 
     explicit ModemSimServer(ModemSimServerOptions options = {});
-    ~ModemSimServer();
-    ModemSimServer(const ModemSimServer&) = delete;
-    ModemSimServer& operator=(const ModemSimServer&) = delete;
-
-    // Opens the line and starts the worker; false with lastError() when it cannot.
-    bool start();
-    // Joins the worker, closes the line and removes the symlink.
-    void stop();
-    bool isRunning() const;
-
-    std::string slavePath() const;
-    const std::string& linkPath() const { return m_options.linkPath; }
-    std::string lastError() const;
+    ~ModemSimServer() override;
 
     // Called on the worker thread for every message complete.
     void setMessageSink(MessageSink sink);
@@ -50,10 +37,9 @@ public:
     // Reads everything, answers nothing, takes no message.
     void setSilent(bool on) { m_silent.store(on); }
 
-    // The modem unplugged: the line closes (the client's reads fail) and the symlink goes.
-    // reappear() makes a new line, re-points the symlink and keeps what was received.
-    bool vanish();
-    bool reappear();
+    // The modem unplugged and back: what was received stays.
+    bool vanish() { return unplug(); }
+    bool reappear() { return replug(); }
 
     std::vector<ReceivedSms> messages() const;
     std::vector<std::string> commands() const;
@@ -64,24 +50,14 @@ public:
     bool waitFor(const std::function<bool(const ModemSim&)>& pred, int timeoutMs) const;
 
 private:
-    void run();
+    void serve() override;
     bool writeAll(const std::string& bytes);
-
-    ModemSimServerOptions m_options;
 
     mutable std::mutex m_simMutex;
     mutable std::condition_variable m_simChanged;
     ModemSim m_sim;
     MessageSink m_sink;  // under m_simMutex
 
-    mutable std::mutex m_ctl;
-    SimLine m_line;  // m_ctl held, worker stopped to open or close
-    std::string m_lastError;
-    bool m_running = false;
-
-    int m_wakeFd = -1;
-    std::thread m_worker;
-    std::atomic<bool> m_stop{false};
     std::atomic<bool> m_silent{false};
 };
 

@@ -2,18 +2,12 @@
 
 #include "link/WriteAll.h"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <stdlib.h>
-#include <sys/eventfd.h>
 #include <sys/prctl.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <array>
-#include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <optional>
 
 #include "LineTime.h"
@@ -31,99 +25,23 @@ constexpr int kWriteBudgetMs = 1000;
 }  // namespace
 
 SimServer::SimServer(NodeSim node, SimServerOptions options)
-    : m_options(std::move(options)), m_node(std::move(node)) {
-    m_turnaroundUs.store(m_options.turnaround.count());
-    m_baud.store(m_options.baud);
-    m_silent.store(m_options.silent);
-    m_corrupt.store(m_options.corrupt);
-    m_wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    : SimLineWorker(std::move(options.devicePath), std::move(options.linkPath)),
+      m_node(std::move(node)) {
+    m_turnaroundUs.store(options.turnaround.count());
+    m_baud.store(options.baud);
+    m_silent.store(options.silent);
+    m_corrupt.store(options.corrupt);
 }
 
 SimServer::~SimServer() {
     stop();
-    if (m_wakeFd >= 0)
-        ::close(m_wakeFd);
 }
 
-bool SimServer::start() {
-    std::lock_guard lock(m_ctl);
-    if (m_plugged)
-        return true;
-    if (m_wakeFd < 0) {
-        m_lastError = "no eventfd for the worker";
-        return false;
-    }
-    m_lastError = m_line.open(m_options.devicePath, m_options.linkPath);
-    if (!m_lastError.empty())
-        return false;
-    startWorker();
-    m_plugged = true;
-    return true;
-}
-
-void SimServer::stop() {
-    std::lock_guard lock(m_ctl);
-    if (!m_plugged)
-        return;
-    stopWorker();
-    m_line.close();
-    m_plugged = false;
-}
-
-bool SimServer::isRunning() const {
-    std::lock_guard lock(m_ctl);
-    return m_plugged;
-}
-
-bool SimServer::isPlugged() const {
-    return isRunning();
-}
-
-bool SimServer::unplug() {
-    if (!isRunning())
-        return false;
-    stop();
-    return true;
-}
-
-bool SimServer::replug() {
-    if (isRunning())
-        return false;
-    return start();
-}
-
-std::string SimServer::slavePath() const {
-    std::lock_guard lock(m_ctl);
-    return m_line.slavePath();
-}
-
-std::string SimServer::lastError() const {
-    std::lock_guard lock(m_ctl);
-    return m_lastError;
-}
-
-void SimServer::startWorker() {
-    m_stop.store(false);
-    m_worker = std::thread([this] { run(); });
-}
-
-void SimServer::stopWorker() {
-    if (!m_worker.joinable())
-        return;
-    m_stop.store(true);
-    const uint64_t one = 1;
-    [[maybe_unused]] auto w = ::write(m_wakeFd, &one, sizeof one);
-    m_worker.join();
-    uint64_t v;
-    [[maybe_unused]] auto r = ::read(m_wakeFd, &v, sizeof v);
-    m_stop.store(false);
-    m_heldReply.clear();
-}
-
-void SimServer::run() {
+void SimServer::serve() {
     // At 115200 baud a paced byte is due every 87 µs; the default 50 µs timer slack would
     // make most of them late.
     ::prctl(PR_SET_TIMERSLACK, 1000UL, 0, 0, 0);
+    m_heldReply.clear();  // one held when the line last closed is not for this one
     FrameAssembler assembler;
     std::array<uint8_t, 512> buf;
     Clock::time_point rxFree{};  // when the last byte read so far is fully on our side
@@ -131,23 +49,16 @@ void SimServer::run() {
         RxInstruct rx;
         Clock::time_point at;
     };
-    while (!m_stop.load()) {
-        pollfd fds[2] = {{m_wakeFd, POLLIN, 0}, {m_line.fd(), POLLIN, 0}};
-        const int rc = ::poll(fds, 2, assembler.hasPartial() ? kStaleMs : -1);
-        if (rc < 0) {
-            if (errno == EINTR)
-                continue;
+    while (!stopping()) {
+        const std::optional<short> ev = waitForLine(assembler.hasPartial() ? kStaleMs : -1);
+        if (!ev)
             break;
-        }
-        if (fds[0].revents & POLLIN)
-            continue;  // only stop() wakes us
         std::vector<Arrival> arrivals;
-        if (rc == 0) {
+        if (*ev == 0) {
             for (RxInstruct& rx : assembler.flushStale())
                 arrivals.push_back({rx, Clock::now()});
         } else {
-            const short ev = fds[1].revents;
-            const ssize_t n = (ev & POLLIN) ? ::read(m_line.fd(), buf.data(), buf.size()) : -1;
+            const ssize_t n = (*ev & POLLIN) ? ::read(lineFd(), buf.data(), buf.size()) : -1;
             if (n > 0) {
                 m_bytesIn.fetch_add(static_cast<uint64_t>(n));
                 // The pty hands over a whole request at once; on the line its bytes follow
@@ -162,7 +73,7 @@ void SimServer::run() {
                 }
                 rxFree = std::chrono::time_point_cast<Clock::duration>(
                     start + lineTime(static_cast<uint64_t>(n), baud));
-            } else if (n == 0 || (ev & (POLLHUP | POLLERR | POLLNVAL))) {
+            } else if (n == 0 || (*ev & (POLLHUP | POLLERR | POLLNVAL))) {
                 // A device that went away reads as end of file for ever: do not spin,
                 // wait for stop or its return.
                 if (!sleepMs(100))
@@ -170,7 +81,7 @@ void SimServer::run() {
             }
         }
         for (const Arrival& a : arrivals) {
-            if (m_stop.load())
+            if (stopping())
                 break;
             answer({a.rx.frame.data(), a.rx.len}, a.at);
         }
@@ -209,27 +120,12 @@ bool SimServer::sleepMs(int ms) {
     return sleepUntil(Clock::now() + std::chrono::milliseconds(ms));
 }
 
-bool SimServer::sleepUntil(Clock::time_point deadline) {
-    while (!m_stop.load()) {
-        const auto left = deadline - Clock::now();
-        if (left <= Clock::duration::zero())
-            return true;
-        const auto secs = std::chrono::duration_cast<std::chrono::seconds>(left);
-        const auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(left - secs);
-        const timespec ts{static_cast<time_t>(secs.count()), static_cast<long>(nanos.count())};
-        pollfd p{m_wakeFd, POLLIN, 0};
-        if (::ppoll(&p, 1, &ts, nullptr) > 0)
-            return false;  // woken: stop was asked
-    }
-    return false;
-}
-
 bool SimServer::writeAll(std::span<const uint8_t> bytes) {
     std::lock_guard lock(m_writeMutex);
     if (const uint32_t baud = m_baud.load(); baud != 0)
         return writePaced(bytes, baud);
     // Nobody drains the line: wait a little, then drop the rest as a bus would.
-    if (!writeAllWithin(m_line.fd(), bytes.data(), bytes.size(),
+    if (!writeAllWithin(lineFd(), bytes.data(), bytes.size(),
                         std::chrono::milliseconds(kWriteBudgetMs)))
         return false;
     m_bytesOut.fetch_add(bytes.size());
@@ -255,7 +151,7 @@ bool SimServer::writePaced(std::span<const uint8_t> bytes, uint32_t baud) {
                 return false;
             continue;
         }
-        if (!writeAllWithin(m_line.fd(), bytes.data() + sent, due - sent,
+        if (!writeAllWithin(lineFd(), bytes.data() + sent, due - sent,
                             std::chrono::milliseconds(kWriteBudgetMs)))
             return false;
         m_bytesOut.fetch_add(due - sent);
@@ -265,10 +161,7 @@ bool SimServer::writePaced(std::span<const uint8_t> bytes, uint32_t baud) {
 }
 
 bool SimServer::sendRaw(std::span<const uint8_t> bytes) {
-    std::lock_guard lock(m_ctl);
-    if (!m_plugged)
-        return false;
-    return writeAll(bytes);
+    return withOpenLine([&] { return writeAll(bytes); });
 }
 
 void SimServer::setRefuseWrites(bool on) {

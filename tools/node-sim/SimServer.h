@@ -8,11 +8,10 @@
 #include <mutex>
 #include <span>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "NodeSim.h"
-#include "SimLine.h"
+#include "SimLineWorker.h"
 
 namespace vth {
 
@@ -35,28 +34,15 @@ struct LineCounters {
     }
 };
 
-// Puts a NodeSim on a serial line: a worker thread reads requests from the pty master
-// (or the device), and writes the node's replies after the turnaround. With a baud rate
-// the line is paced in both directions (a pty has none of its own): a request counts as
-// arrived its line time after its first byte was read, and a reply's bytes come out one
-// by one as each one's line time passes.
-class SimServer {
+// Puts a NodeSim on a serial line: the worker reads requests from the pty master (or the
+// device), and writes the node's replies after the turnaround. With a baud rate the line
+// is paced in both directions (a pty has none of its own): a request counts as arrived its
+// line time after its first byte was read, and a reply's bytes come out one by one as each
+// one's line time passes. An unplugged line comes back with the same node.
+class SimServer : public SimLineWorker {
 public:
     explicit SimServer(NodeSim node = NodeSim(), SimServerOptions options = {});
-    ~SimServer();
-    SimServer(const SimServer&) = delete;
-    SimServer& operator=(const SimServer&) = delete;
-
-    // Opens the line and starts the worker; false with lastError() when it cannot.
-    bool start();
-    // Joins the worker, closes the line and removes the symlink. start() may follow.
-    void stop();
-    bool isRunning() const;
-
-    // The path a client opens: the pty slave, or the device path.
-    std::string slavePath() const;
-    const std::string& linkPath() const { return m_options.linkPath; }
-    std::string lastError() const;
+    ~SimServer() override;
 
     // The node's reply delay after a request has arrived.
     void setTurnaround(std::chrono::microseconds t) { m_turnaroundUs.store(t.count()); }
@@ -90,12 +76,7 @@ public:
     // timeoutMs; the result of the last check.
     bool waitFor(const std::function<bool(const NodeSim&)>& pred, int timeoutMs);
 
-    // Like pulling a USB adapter: the master closes, the client's reads fail and the
-    // symlink goes away. replug() makes a new pty (or reopens the device), points the
-    // symlink at it and carries on with the same node.
-    bool unplug();
-    bool replug();
-    bool isPlugged() const;
+    bool isPlugged() const { return isRunning(); }
 
     uint64_t repliesWritten() const { return m_repliesWritten.load(); }
     LineCounters lineCounters() const {
@@ -103,32 +84,17 @@ public:
     }
 
 private:
-    using Clock = std::chrono::steady_clock;
-
-    void startWorker();
-    void stopWorker();
-    void run();
+    void serve() override;
     void answer(std::span<const uint8_t> frame, Clock::time_point arrived);
-    bool sleepMs(int ms);                         // false when stop was asked
-    bool sleepUntil(Clock::time_point deadline);  // false when stop was asked
+    bool sleepMs(int ms);  // false when stop was asked
     bool writeAll(std::span<const uint8_t> bytes);
     bool writePaced(std::span<const uint8_t> bytes, uint32_t baud);  // m_writeMutex held
-
-    SimServerOptions m_options;
 
     mutable std::mutex m_nodeMutex;
     std::condition_variable m_nodeChanged;
     NodeSim m_node;
 
-    mutable std::mutex m_ctl;  // start/stop/unplug/replug, the descriptors and the path
-    std::mutex m_writeMutex;   // one write at a time on the line
-    SimLine m_line;  // m_ctl held, worker stopped to open or close
-    std::string m_lastError;
-    bool m_plugged = false;
-
-    int m_wakeFd = -1;
-    std::thread m_worker;
-    std::atomic<bool> m_stop{false};
+    std::mutex m_writeMutex;           // one write at a time on the line
     std::vector<uint8_t> m_heldReply;  // worker only
 
     std::atomic<int64_t> m_turnaroundUs{0};
