@@ -188,6 +188,37 @@ TEST_F(PgEngine, TheProgramsStatementsGiveTheSameRowsAndCountsOnBothEngines) {
     }
 }
 
+// A closed session is kept for the next open of the same database; one the server has
+// ended since (a restart) or that would be made otherwise (another password source) is
+// not taken again, and the open still works.
+TEST_F(PgEngine, KeptSessionsAreTakenAgainOnlyWhileTheyAreSound) {
+    const auto backendOf = [this] {
+        CAdoConnection db;
+        EXPECT_TRUE(db.ConnectAccess(url, "")) << db.GetLastError();
+        const Recordset rs = db.Execute("SELECT pg_backend_pid() AS pid");
+        EXPECT_FALSE(rs.isNull()) << db.GetLastError();
+        return rs.isNull() ? std::string() : rs.get("pid");
+    };
+    const std::string first = backendOf();
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(backendOf(), first);
+
+    ::setenv("PGAPPNAME", "another", 1);  // libpq reads it: a session of other settings
+    const std::string other = backendOf();
+    ::unsetenv("PGAPPNAME");
+    EXPECT_NE(other, first);
+    EXPECT_EQ(backendOf(), first);
+
+    ASSERT_TRUE(cluster->stop());
+    ASSERT_TRUE(cluster->start());
+    const std::string afterRestart = backendOf();
+    EXPECT_FALSE(afterRestart.empty());
+    EXPECT_NE(afterRestart, first);
+
+    CloseIdleDbHandles();
+    EXPECT_NE(backendOf(), afterRestart);
+}
+
 TEST_F(PgEngine, QueriesReadRowByRowStopWhenAskedAndLeaveTheConnectionUsable) {
     installBoth();
     for (CAdoConnection& db : engines) {
