@@ -264,8 +264,10 @@ bool CAdoConnection::openPath(const std::string& path, bool expectEmpty) {
         m_errors.clear();
         m_path = path;
         const bool server = pgsql::IsServerUri(path);
-        m_connectionString =
-            BuildConnectionString(server ? pgsql::WithoutPassword(path) : path);
+        // A trace names the server by its engine, not by the file provider.
+        m_connectionString = server ? "Provider=PostgreSQL; Data Source=" +
+                                          pgsql::WithoutPassword(path)
+                                    : BuildConnectionString(path);
         if (path.empty())
             addError(SQLITE_MISUSE, "no database file was named");
         if (path.empty() ||

@@ -354,6 +354,8 @@ TEST_F(PgEngine, APasswordInTheUriNeverReachesTracesOrErrors) {
         for (const std::string& l : trace.lines()) all += l;
         EXPECT_EQ(all.find(secret), std::string::npos) << all;
         EXPECT_NE(error.find(c.names), std::string::npos) << error;
+        EXPECT_EQ(db.ConnectionString().rfind("Provider=PostgreSQL; Data Source=postgres", 0), 0u)
+            << db.ConnectionString();
         EXPECT_NE(db.ConnectionString().find("postgres@"), std::string::npos)
             << db.ConnectionString();
         ASSERT_FALSE(trace.lines().empty());
