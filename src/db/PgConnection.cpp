@@ -123,7 +123,10 @@ using Result = std::unique_ptr<PGresult, ResultFree>;
 struct IdleSession {
     std::string key;
     pg_conn* conn;
+    std::chrono::steady_clock::time_point since;
 };
+std::atomic<std::chrono::milliseconds::rep> g_maxIdleMs{
+    PgConnection::kDefaultMaxIdleAge.count()};
 // Cleared when the kept sessions are ended at exit: a connection closed later (a static
 // one) ends its own session.
 std::atomic<bool> g_keeping{true};
@@ -172,18 +175,22 @@ pg_conn* takeIdle(const std::string& key) {
     IdleSessions& idle = idleSessions();
     for (;;) {
         pg_conn* conn = nullptr;
+        bool stale = false;
         {
             std::lock_guard guard(idle.lock);
             if (::getpid() != idle.owner)
                 return nullptr;
+            const auto oldest = std::chrono::steady_clock::now() -
+                                std::chrono::milliseconds(g_maxIdleMs.load());
             for (auto it = idle.sessions.rbegin(); it != idle.sessions.rend(); ++it)
                 if (it->key == key) {
                     conn = it->conn;
+                    stale = it->since < oldest;
                     idle.sessions.erase(std::next(it).base());
                     break;
                 }
         }
-        if (!conn || reusable(conn))
+        if (!conn || (!stale && reusable(conn)))
             return conn;
         PQfinish(conn);
     }
@@ -199,7 +206,7 @@ bool keepIdle(const std::string& key, pg_conn* conn) {
         std::lock_guard guard(idle.lock);
         if (!g_keeping || ::getpid() != idle.owner)
             return false;
-        idle.sessions.push_back({key, conn});
+        idle.sessions.push_back({key, conn, std::chrono::steady_clock::now()});
         if (idle.sessions.size() > PgConnection::kMaxIdleSessions) {
             oldest = idle.sessions.front().conn;
             idle.sessions.erase(idle.sessions.begin());
@@ -237,6 +244,10 @@ std::unique_ptr<PgConnection> PgConnection::connect(const std::string& uri, int 
 PgConnection::~PgConnection() {
     if (!m_keepable || !keepIdle(m_key, m_conn))
         PQfinish(m_conn);
+}
+
+void PgConnection::setMaxIdleAge(std::chrono::milliseconds age) {
+    g_maxIdleMs = age.count();
 }
 
 void PgConnection::closeIdleSessions() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -38,6 +39,10 @@ public:
     // Ends every kept session.
     static void closeIdleSessions();
     static constexpr std::size_t kMaxIdleSessions = 4;
+    // A session idle longer is ended rather than taken again: a network that dropped it
+    // silently would hold the next statement until TCP gives up. Settable for tests.
+    static void setMaxIdleAge(std::chrono::milliseconds age);
+    static constexpr std::chrono::milliseconds kDefaultMaxIdleAge{30000};
 
     PgConnection(const PgConnection&) = delete;
     PgConnection& operator=(const PgConnection&) = delete;

@@ -17,6 +17,7 @@
 #include "db/DbSchema.h"
 #include "db/DbStatements.h"
 #include "db/MainConnection.h"
+#include "db/PgConnection.h"
 #include "db/PgSql.h"
 #include "db/PrepareDatabaseFiles.h"
 #include "settings/Md5.h"
@@ -189,8 +190,8 @@ TEST_F(PgEngine, TheProgramsStatementsGiveTheSameRowsAndCountsOnBothEngines) {
 }
 
 // A closed session is kept for the next open of the same database; one the server has
-// ended since (a restart) or that would be made otherwise (another password source) is
-// not taken again, and the open still works.
+// ended since (a restart), one that would be made otherwise (other libpq settings) and
+// one unused for too long are not taken again, and the open still works.
 TEST_F(PgEngine, KeptSessionsAreTakenAgainOnlyWhileTheyAreSound) {
     const auto backendOf = [this] {
         CAdoConnection db;
@@ -216,7 +217,15 @@ TEST_F(PgEngine, KeptSessionsAreTakenAgainOnlyWhileTheyAreSound) {
     EXPECT_NE(afterRestart, first);
 
     CloseIdleDbHandles();
-    EXPECT_NE(backendOf(), afterRestart);
+    const std::string afterClosing = backendOf();
+    EXPECT_NE(afterClosing, afterRestart);
+
+    // One left unused longer than the limit is not trusted.
+    PgConnection::setMaxIdleAge(std::chrono::milliseconds(0));
+    const std::string afterAging = backendOf();
+    PgConnection::setMaxIdleAge(PgConnection::kDefaultMaxIdleAge);
+    EXPECT_NE(afterAging, afterClosing);
+    EXPECT_EQ(backendOf(), afterAging);
 }
 
 TEST_F(PgEngine, QueriesReadRowByRowStopWhenAskedAndLeaveTheConnectionUsable) {
