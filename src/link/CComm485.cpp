@@ -126,6 +126,11 @@ std::size_t CComm485::queuedCount() const {
     return n;
 }
 
+bool CComm485::awaitingReply() const {
+    std::lock_guard lock(m_replyLock);
+    return m_awaited.active;
+}
+
 std::vector<Instruct> CComm485::queuedRequests() const {
     std::lock_guard lock(m_txLock);
     std::vector<Instruct> out;

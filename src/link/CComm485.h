@@ -79,6 +79,8 @@ public:
     // Empties all four send queues (a node ID change makes every queued request stale).
     void ClearSendQueues();
     std::size_t queuedCount() const;
+    // True while a written request waits for its answer (or for the wait to run out).
+    bool awaitingReply() const;
     // Every queued request in the order the writer would send them.
     std::vector<Instruct> queuedRequests() const;
 
@@ -158,7 +160,7 @@ private:
     uint64_t m_nextSeq = 0;
     int m_holds = 0;  // guarded by m_txLock
 
-    std::mutex m_replyLock;
+    mutable std::mutex m_replyLock;
     std::condition_variable m_evReply;
     Awaited m_awaited;            // guarded by m_replyLock
     bool m_replyPending = false;  // guarded by m_replyLock; cleared before each write

@@ -126,8 +126,11 @@ protected:
         app->OpenLink();
         app->link().RequestNodeId();
         settle();
-        // Node 1 is polled before the identification answers and stays silent.
-        for (int i = 0; i < 2000 && !(online() && app->link().queuedCount() == 0); ++i)
+        // Node 1 is polled before the identification answers and stays silent; its
+        // retries may still be out when the queue is empty, and would hold a later poll.
+        for (int i = 0; i < 2000 && !(online() && app->link().queuedCount() == 0 &&
+                                      !app->link().awaitingReply());
+             ++i)
             step(2ms);
         ASSERT_TRUE(online());
         ASSERT_FLOAT_EQ(app->points()[kNodeIndex].TempWarnUp, 35.0f) << "the node's limits";
