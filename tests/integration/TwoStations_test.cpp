@@ -143,6 +143,7 @@ TEST(TwoStations, CollectIntoOneServerDatabaseAtOnce) {
         EXPECT_EQ(line.size(), stations[1].records);
     }
     CloseIdleDbHandles();
+#ifdef VTH_EXPORT_BIN  // the export tool is built with the windows
     test::ChildProcess exporter(VTH_EXPORT_BIN, {"--workdir", stations[0].folder.string(),
                                                  "--table", "data", "--points", "1,2",
                                                  "--format", "txt", "both.txt"});
@@ -157,6 +158,7 @@ TEST(TwoStations, CollectIntoOneServerDatabaseAtOnce) {
     }
     EXPECT_EQ(perPoint, (std::map<std::string, std::size_t>{{"1", stations[0].records},
                                                           {"2", stations[1].records}}));
+#endif
     std::filesystem::current_path(dir.path());
     test::forgetMainDatabase();
 }
