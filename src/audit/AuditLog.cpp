@@ -230,6 +230,31 @@ bool AppendAudit(const AuditEntry& entry, std::time_t now) {
     return true;
 }
 
+bool AppendAuditAll(CAdoConnection& db, const std::vector<AuditEntry>& entries, std::time_t now) {
+    if (entries.empty())
+        return true;
+    if (db.Execute(sql::kBegin).isNull())
+        return false;
+    for (const AuditEntry& e : entries) {
+        if (!AppendAudit(db, e, now)) {
+            db.Execute(sql::kRollback);
+            return false;
+        }
+    }
+    if (db.Execute(sql::kCommit).isNull()) {
+        db.Execute(sql::kRollback);
+        return false;
+    }
+    return true;
+}
+
+bool AppendAuditAll(const std::vector<AuditEntry>& entries, std::time_t now) {
+    if (entries.empty())
+        return true;
+    DbSession s;
+    return s.ok() && AppendAuditAll(s.db(), entries, now);
+}
+
 AuditCheck CheckAuditChain(CAdoConnection& db) {
     AuditCheck check;
     bool ok = true;

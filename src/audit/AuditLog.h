@@ -86,6 +86,10 @@ bool EnsureAuditSchema(CAdoConnection& db);
 bool AppendAudit(CAdoConnection& db, const AuditEntry& entry, std::time_t now);
 // Same in a session of its own on the main database (start, stop, logins).
 bool AppendAudit(const AuditEntry& entry, std::time_t now = std::time(nullptr));
+// Several rows in one transaction of their own, all or none; true for none.
+bool AppendAuditAll(CAdoConnection& db, const std::vector<AuditEntry>& entries, std::time_t now);
+// Same in a session of its own on the main database.
+bool AppendAuditAll(const std::vector<AuditEntry>& entries, std::time_t now);
 
 // The first row (by seq) whose hash does not match its content and its predecessor's
 // hash, or whose seq skips; nullopt when the whole chain holds. A chain that cannot be

@@ -21,26 +21,6 @@ constexpr const char* kPortName = "数据通信端口";
 
 std::string keyed(const char* name, const std::string& value) { return std::string(name) + "=" + value; }
 
-// The rows of the interval commands asked for, all or none, before any is queued.
-bool recordAll(const std::vector<AuditEntry>& entries, std::time_t now) {
-    if (entries.empty())
-        return true;
-    DbSession s;
-    if (!s.ok() || s.db().Execute(sql::kBegin).isNull())
-        return false;
-    for (const AuditEntry& e : entries) {
-        if (!AppendAudit(s.db(), e, now)) {
-            s.db().Execute(sql::kRollback);
-            return false;
-        }
-    }
-    if (s.db().Execute(sql::kCommit).isNull()) {
-        s.db().Execute(sql::kRollback);
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 long long IntervalPartNumber(const std::string& text) {
@@ -138,7 +118,8 @@ bool ApplyDeviceSettings(Recorder& app, const DeviceSettingsValues& v,
         asked.push_back(entry(nodeId,
                               keyed(kAlarmIntervalName, IntervalText(IntervalFromSettings(settings.AlarmInterval))),
                               keyed(kAlarmIntervalName, IntervalText(v.alarm))));
-    if (!recordAll(asked, now)) {
+    // The rows of the interval commands asked for, all or none, before any is queued.
+    if (!AppendAuditAll(asked, now)) {
         notifier.showMessage(kIntervalNotRecordedText);
         return false;
     }

@@ -19,23 +19,6 @@ std::string pairText(float upper, float lower) {
     return OneDecimalFloatText(upper) + "/" + OneDecimalFloatText(lower);
 }
 
-bool appendAll(const std::vector<AuditEntry>& entries, std::time_t now) {
-    DbSession s;
-    if (!s.ok() || s.db().Execute(sql::kBegin).isNull())
-        return false;
-    for (const AuditEntry& e : entries) {
-        if (!AppendAudit(s.db(), e, now)) {
-            s.db().Execute(sql::kRollback);
-            return false;
-        }
-    }
-    if (s.db().Execute(sql::kCommit).isNull()) {
-        s.db().Execute(sql::kRollback);
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 NodeLimitsPlan PlanNodeLimits(const AlarmListRow& row) {
@@ -74,7 +57,7 @@ bool SyncLimitsToNode(Recorder& app, const AlarmListRow& row) {
         return e;
     };
     // Recorded as asked for; the node confirms later, or refuses with its own message.
-    if (!appendAll(
+    if (!AppendAuditAll(
             {entry(audit::kTempLimits, pairText(p.TempWarnUp, p.TempWarnLow),
                    pairText(l.tempUp, l.tempLow)),
              entry(audit::kRHLimits, pairText(p.RHWarnUp, p.RHWarnLow), pairText(l.rhUp, l.rhLow))},

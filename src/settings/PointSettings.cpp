@@ -1,7 +1,5 @@
 #include "settings/PointSettings.h"
 
-#include <charconv>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -15,52 +13,11 @@
 #include "db/DbStatements.h"
 #include "link/NodeValueRange.h"
 #include "link/Recorder.h"
+#include "settings/SettingsText.h"
 
 namespace vth {
 
 namespace {
-
-std::string_view trimmed(std::string_view s) {
-    const auto first = s.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = s.find_last_not_of(" \t");
-    return s.substr(first, last - first + 1);
-}
-
-// from_chars takes neither surrounding blanks nor a leading '+', which operators type.
-std::string_view numberBody(std::string_view s) {
-    s = trimmed(s);
-    if (s.size() > 1 && s.front() == '+' && s[1] != '-' && s[1] != '+')
-        s.remove_prefix(1);
-    return s;
-}
-
-std::optional<long long> parseInteger(std::string_view text) {
-    const std::string_view s = numberBody(text);
-    long long v = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (s.empty() || ec != std::errc{} || end != s.data() + s.size())
-        return std::nullopt;
-    return v;
-}
-
-std::optional<float> parseFloat(std::string_view text) {
-    const std::string_view s = numberBody(text);
-    float v = 0.0f;
-    const auto [end, ec] =
-        std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
-    // "inf" and "nan" are no numbers an operator means.
-    if (s.empty() || ec != std::errc{} || end != s.data() + s.size() || !std::isfinite(v))
-        return std::nullopt;
-    return v;
-}
-
-std::string formatFloat(float v) {
-    char buf[32];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    return ec == std::errc{} ? std::string(buf, end) : std::string();
-}
 
 // The six number fields in dialog order.
 struct NumberField {
@@ -86,7 +43,7 @@ PointSettingsParse refusal(PointSettingsParse r, PointSettingsField field, std::
     return r;
 }
 
-bool isBlankName(std::string_view name) { return trimmed(name).empty(); }
+bool isBlankName(std::string_view name) { return TrimBlanks(name).empty(); }
 
 // "upper/lower" or "temperature/humidity", one decimal each.
 std::string pairText(float a, float b) {
@@ -108,25 +65,6 @@ bool updateAudited(CAdoConnection& db, const char* statement, const std::vector<
     const Recordset r = db.Execute(statement, params);
     if (r.isNull() || r.recordsAffected() != 1 || !AppendAudit(db, entry, now) ||
         db.Execute(sql::kCommit).isNull()) {
-        db.Execute(sql::kRollback);
-        return false;
-    }
-    return true;
-}
-
-// The rows of the node settings asked for, all or none.
-bool appendAll(CAdoConnection& db, const std::vector<AuditEntry>& entries, std::time_t now) {
-    if (entries.empty())
-        return true;
-    if (db.Execute(sql::kBegin).isNull())
-        return false;
-    for (const AuditEntry& e : entries) {
-        if (!AppendAudit(db, e, now)) {
-            db.Execute(sql::kRollback);
-            return false;
-        }
-    }
-    if (db.Execute(sql::kCommit).isNull()) {
         db.Execute(sql::kRollback);
         return false;
     }
@@ -162,12 +100,12 @@ PointSettingsTexts FormatPointSettings(const PointSettingsValues& v) {
     t.id = std::to_string(v.id);
     // A stored switch that is neither entry selects nothing, as the list box did.
     t.warnSwitch = v.warnSwitch == 0 ? kSwitchOffText : v.warnSwitch == 1 ? kSwitchOnText : "";
-    t.tempUp = formatFloat(v.tempUp);
-    t.tempLow = formatFloat(v.tempLow);
-    t.rhUp = formatFloat(v.rhUp);
-    t.rhLow = formatFloat(v.rhLow);
-    t.tempOffset = formatFloat(v.tempOffset);
-    t.rhOffset = formatFloat(v.rhOffset);
+    t.tempUp = ShortestFloatText(v.tempUp);
+    t.tempLow = ShortestFloatText(v.tempLow);
+    t.rhUp = ShortestFloatText(v.rhUp);
+    t.rhLow = ShortestFloatText(v.rhLow);
+    t.tempOffset = ShortestFloatText(v.tempOffset);
+    t.rhOffset = ShortestFloatText(v.rhOffset);
     return t;
 }
 
@@ -177,7 +115,7 @@ PointSettingsParse ParsePointSettings(const PointSettingsTexts& t) {
     if (isBlankName(t.name))
         return refusal(r, PointSettingsField::Name, kEmptyNameText);
 
-    const auto id = parseInteger(t.id);
+    const auto id = ParseSettingInteger(t.id);
     if (!id)
         return refusal(r, PointSettingsField::Id, kNotAnIntegerText);
     if (*id < kMinPointId || *id > kMaxPointId)
@@ -186,7 +124,7 @@ PointSettingsParse ParsePointSettings(const PointSettingsTexts& t) {
 
     // Text typed into the switch box counts when it names an entry; anything else would
     // leave no selection, which has no meaning as a switch value.
-    const std::string_view sw = trimmed(t.warnSwitch);
+    const std::string_view sw = TrimBlanks(t.warnSwitch);
     if (sw == kSwitchOffText)
         r.values.warnSwitch = 0;
     else if (sw == kSwitchOnText)
@@ -195,7 +133,7 @@ PointSettingsParse ParsePointSettings(const PointSettingsTexts& t) {
         return refusal(r, PointSettingsField::WarnSwitch, kSwitchNotChosenText);
 
     for (const NumberField& n : kNumbers) {
-        const auto v = parseFloat(t.*n.text);
+        const auto v = ParseSettingFloat(t.*n.text);
         if (!v)
             return refusal(r, n.field, kNotANumberText);
         if (!fitsNodeValue(*v))
@@ -319,7 +257,8 @@ bool ApplyPointSettings(Recorder& app, int pointIndex, const PointSettingsValues
     for (const auto& r : requests)
         if (r.changed)
             asked.push_back(r.entry);
-    if (!appendAll(s.db(), asked, now)) {
+    // The rows of the node settings asked for, all or none.
+    if (!AppendAuditAll(s.db(), asked, now)) {
         s.end();
         notifier.showMessage(kPointDbWriteErrorText);
         return false;
